@@ -1,0 +1,23 @@
+// The keyboard's state inside the platform: the buffer of typed keys and the held keys.
+// Backends feed it from their events; keyHeld, nextKey and waitForKey read it.
+#pragma once
+
+#include <string_view>
+
+namespace platform::keyboard {
+
+inline constexpr int bufferCapacity = 15;
+
+// A typed key enters the buffer; a full buffer drops its oldest key first.
+void typeKey(std::string_view text);
+// A key (by PC scan code) goes down or up.
+void pressKey(int scanCode);
+void releaseKey(int scanCode);
+// Losing the focus releases every key; after the focus returns, a key that is still down
+// counts as held only once it is pressed again.
+void loseFocus();
+void gainFocus();
+// Forgets everything: empty buffer, no key held.
+void resetKeyboard();
+
+}  // namespace platform::keyboard
