@@ -1,0 +1,37 @@
+// The yardsticks every other figure is read against: copying the screen, and a bare
+// read-modify-write pass over the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t screenPixelCount = 800 * 600;
+
+void BM_ScreenMemcpy(benchmark::State& state) {
+    std::vector<std::uint32_t> from(screenPixelCount, 0x11223344u);
+    std::vector<std::uint32_t> to(screenPixelCount);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), screenPixelCount * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{screenPixelCount * 4});
+}
+BENCHMARK(BM_ScreenMemcpy);
+
+// Reads a picture and the screen and writes the screen, with the least work in between:
+// the floor for any blend of one over the other.
+void BM_ScreenReadModifyWrite(benchmark::State& state) {
+    std::vector<std::uint32_t> picture(screenPixelCount, 0x11223344u);
+    std::vector<std::uint32_t> screen(screenPixelCount, 0x55667788u);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < screenPixelCount; ++i) screen[i] ^= picture[i];
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{screenPixelCount * 4});
+}
+BENCHMARK(BM_ScreenReadModifyWrite);
+
+}  // namespace
