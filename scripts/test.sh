@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the release build, the sanitizer build, a bounded
+# fuzzing run of the picture loader, and one short pass of the benchmarks (no thresholds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/ensure-packages.sh g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
+    libbenchmark-dev clang libclang-rt-14-dev libpixman-1-dev \
+    xvfb xauth xdotool x11-utils x11-apps netpbm python3
+
+jobs=$(nproc)
+stage() { printf '\n==== %s ====\n' "$*"; }
+
+for preset in release debug; do
+    stage "$preset build and tests"
+    cmake --preset "$preset" -DBALLOONS_TESTS=ON >/dev/null
+    cmake --build --preset "$preset" -j"$jobs"
+    ctest --preset "$preset" -j"$jobs"
+done
+
+stage "fuzzing the picture loader for ${FUZZ_SECONDS:=120} s"
+scripts/fuzz.sh "$FUZZ_SECONDS"
+
+stage "benchmarks, one short pass"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs"
+build/bench/bench/balloons_bench --benchmark_min_time=0.01
+
+stage "all tests passed"
