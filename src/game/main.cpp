@@ -1,0 +1,8 @@
+#include "stages.h"
+
+int main() {
+    startUp();
+    runRace();
+    if (raceWon()) showVictory();
+    shutDown();
+}
