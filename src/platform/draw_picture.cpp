@@ -1,0 +1,82 @@
+// The two picture operations.  Clipping is done once per call; the rows are then drawn
+// by unchecked kernels.
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "draw_support.h"
+#include "picture_data.h"
+#include "pixel_kernels.h"
+#include "platform.h"
+#include "screen.h"
+
+using namespace platform;
+
+namespace {
+
+std::uint32_t* screenRow(std::span<std::uint32_t> screen, int row) {
+    return screen.data() + static_cast<std::size_t>(row) * screenWidth;
+}
+
+}  // namespace
+
+int drawPicture(Picture picture, float x, float y) {
+    if (!screenIsOpen()) return 1;
+    const PictureData* data = livePicture(picture);
+    if (!data) return 1;
+    const std::int64_t left = pixelPosition(x);
+    const std::int64_t top = pixelPosition(y);
+    const ClippedBox box = clipToScreen(left, top, data->width, data->height);
+    if (box.empty()) return 0;
+
+    const ScopedScreenLock lock;
+    const std::span<std::uint32_t> screen = screenPixels();
+    // Picture columns that land on the screen.
+    const auto firstColumn = static_cast<int>(box.left - left);
+    const auto endColumn = static_cast<int>(box.right - left);
+    for (int row = box.top; row < box.bottom; ++row) {
+        const auto pictureRow = static_cast<std::size_t>(row - top);
+        const std::uint32_t* source =
+            data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width);
+        std::uint32_t* target = screenRow(screen, row);
+        const std::uint32_t runEnd = data->rowRunStart[pictureRow + 1];
+        for (std::uint32_t r = data->rowRunStart[pictureRow]; r < runEnd; ++r) {
+            const OpaqueRun run = data->runs[r];
+            const int begin = run.begin > firstColumn ? run.begin : firstColumn;
+            const int end = run.end < endColumn ? run.end : endColumn;
+            if (begin < end) {
+                std::memcpy(target + (box.left + (begin - firstColumn)), source + begin,
+                            static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
+            }
+        }
+    }
+    markRowsChanged(box.top, box.bottom);
+    return 0;
+}
+
+int blendPicture(Picture picture, float x, float y, int opacity) {
+    if (!screenIsOpen()) return 1;
+    const PictureData* data = livePicture(picture);
+    if (!data) return 1;
+    if (opacity <= 0) return 0;  // opacity 0 draws nothing, though its weight 1/256 would
+    const int weight = (opacity < 255 ? opacity : 255) + 1;
+    const std::int64_t left = pixelPosition(x);
+    const std::int64_t top = pixelPosition(y);
+    const ClippedBox box = clipToScreen(left, top, data->width, data->height);
+    if (box.empty()) return 0;
+
+    const ScopedScreenLock lock;
+    static const pixels::BlendRow blendRow = pixels::fastestBlendRow();
+    const std::span<std::uint32_t> screen = screenPixels();
+    const auto firstColumn = static_cast<std::size_t>(box.left - left);
+    const auto count = static_cast<std::size_t>(box.right - box.left);
+    for (int row = box.top; row < box.bottom; ++row) {
+        const auto pictureRow = static_cast<std::size_t>(row - top);
+        const std::span<const std::uint32_t> source(
+            data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width) + firstColumn,
+            count);
+        blendRow(source, std::span(screenRow(screen, row) + box.left, count), weight);
+    }
+    markRowsChanged(box.top, box.bottom);
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The one screen page, the nesting lock and the record of changed rows.  The page is
+// static storage, so opening the screen cannot fail and never allocates.
+#include "screen.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "backend.h"
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t openingPixel = 0xFF000000u;
+
+std::array<std::uint32_t, std::size_t{screenWidth} * screenHeight> page;
+bool open = false;
+std::atomic<int> lockDepth{0};
+
+// The presenting side may ask for the changed rows from a thread of its own.
+std::mutex changedMutex;
+RowRange changed;
+
+}  // namespace
+
+void openScreen() {
+    page.fill(openingPixel);
+    open = true;
+    markRowsChanged(0, screenHeight);
+}
+
+void closeScreen() {
+    open = false;
+    const std::lock_guard guard(changedMutex);
+    changed = {};
+}
+
+bool screenIsOpen() {
+    return open;
+}
+
+std::span<std::uint32_t> screenPixels() {
+    if (!open) return {};
+    return page;
+}
+
+bool screenIsLocked() {
+    return lockDepth.load(std::memory_order_acquire) > 0;
+}
+
+void markRowsChanged(int beginRow, int endRow) {
+    beginRow = std::clamp(beginRow, 0, screenHeight);
+    endRow = std::clamp(endRow, 0, screenHeight);
+    if (beginRow >= endRow) return;
+    const std::lock_guard guard(changedMutex);
+    if (changed.empty()) {
+        changed = {beginRow, endRow};
+    } else {
+        changed.begin = std::min(changed.begin, beginRow);
+        changed.end = std::max(changed.end, endRow);
+    }
+}
+
+RowRange takeChangedRows() {
+    const std::lock_guard guard(changedMutex);
+    const RowRange rows = changed;
+    changed = {};
+    return rows;
+}
+
+}  // namespace platform
+
+void lockScreen() {
+    platform::lockDepth.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void unlockScreen() {
+    using namespace platform;
+    int depth = lockDepth.load(std::memory_order_acquire);
+    // An unlock without a lock is ignored rather than letting the count go negative.
+    while (depth > 0 &&
+           !lockDepth.compare_exchange_weak(depth, depth - 1, std::memory_order_acq_rel)) {
+    }
+    if (depth == 1 && open) backend::present();
+}
