@@ -1,0 +1,742 @@
+// Paints the game's nine pictures and writes them as 24-bit BMP files into the folder named
+// by the only argument.  Everything comes from fixed formulas and a fixed integer hash, so
+// every build writes the same bytes.
+//
+// The landscape repeats every 1600 columns because the game lays two copies side by side
+// and scrolls them: every feature of it is a function of x with that period, or is placed
+// with its distance to x wrapped.  The sprites have hard edges: a pixel is either the key
+// colour or fully painted, since a pixel blended towards magenta would show as a pink fringe.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Rgb operator*(Rgb a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+Rgb mix(Rgb a, Rgb b, double t) {
+    return a * (1 - t) + b * t;
+}
+
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+double smoothstep(double e0, double e1, double v) {
+    const double t = clamp01((v - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+// Marks a pixel that stays transparent; painted pixels hold 24-bit colours only.
+constexpr std::uint32_t transparent = 0x01FF00FFu;
+constexpr std::uint32_t keyColour = 0xFF00FFu;
+
+struct Image {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+
+    Image(int w, int h)
+        : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), transparent) {}
+
+    std::uint32_t& at(int x, int y) {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+    bool opaque(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] != transparent;
+    }
+
+    void set(int x, int y, Rgb c) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        auto channel = [](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+        };
+        std::uint32_t packed = channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+        // A painted pixel must never read as the key colour.
+        if (packed == keyColour) packed = 0xFF01FFu;
+        at(x, y) = packed;
+    }
+
+    Rgb get(int x, int y) {
+        const std::uint32_t p = at(x, y);
+        return {double(p >> 16 & 0xFF), double(p >> 8 & 0xFF), double(p & 0xFF)};
+    }
+};
+
+bool writeBmp(const std::string& path, const Image& image) {
+    const int rowBytes = (image.width * 3 + 3) / 4 * 4;
+    const std::uint32_t dataBytes = std::uint32_t(rowBytes) * std::uint32_t(image.height);
+    std::vector<unsigned char> file(54 + dataBytes, 0);
+    auto put16 = [&](std::size_t at, std::uint32_t v) {
+        file[at] = static_cast<unsigned char>(v);
+        file[at + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, 54 + dataBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(image.width));
+    put32(22, std::uint32_t(image.height));  // positive: stored bottom-up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, dataBytes);
+    put32(38, 2835);  // 72 dots per inch
+    put32(42, 2835);
+    for (int y = 0; y < image.height; ++y) {
+        std::size_t at = 54 + std::size_t(image.height - 1 - y) * std::size_t(rowBytes);
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t p =
+                image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+            if (p == transparent) p = keyColour;
+            file[at++] = static_cast<unsigned char>(p);
+            file[at++] = static_cast<unsigned char>(p >> 8);
+            file[at++] = static_cast<unsigned char>(p >> 16);
+        }
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return bool(out);
+}
+
+// ---- Deterministic noise ------------------------------------------------------------
+
+std::uint32_t hash(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+double hash01(int a, int b, int seed) {
+    const std::uint32_t h = hash(std::uint32_t(a) * 0x9E3779B1u ^
+                                 hash(std::uint32_t(b) * 0x85EBCA77u ^ std::uint32_t(seed)));
+    return double(h >> 8) / double(1u << 24);
+}
+
+int wrapIndex(int i, int n) {
+    return ((i % n) + n) % n;
+}
+
+// Value noise on a lattice of cell x cell pixels that repeats every `period` cells in x.
+double noise2(double x, double y, double cell, int period, int seed) {
+    const double fx = x / cell, fy = y / cell;
+    const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    const double tx = smoothstep(0, 1, fx - ix), ty = smoothstep(0, 1, fy - iy);
+    const int x0 = wrapIndex(ix, period), x1 = wrapIndex(ix + 1, period);
+    const double a = hash01(x0, iy, seed), b = hash01(x1, iy, seed);
+    const double c = hash01(x0, iy + 1, seed), d = hash01(x1, iy + 1, seed);
+    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+}
+
+// Fractal noise in 0..1, periodic at 1600 columns when 1600 / cell is a whole number.
+double fbm(double x, double y, double cell, int octaves, int seed) {
+    double sum = 0, weight = 0.5, total = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += noise2(x, y, cell, int(std::lround(1600.0 / cell)), seed + o * 101) * weight;
+        total += weight;
+        weight *= 0.5;
+        cell /= 2;
+    }
+    return sum / total;
+}
+
+// ---- The landscape ------------------------------------------------------------------
+
+constexpr int landscapeWidth = 1600;
+constexpr int landscapeHeight = 600;
+
+// Signed distance from a to b along the repeating landscape, in -800..800.
+double wrappedDelta(double a, double b) {
+    double d = std::fmod(a - b, double(landscapeWidth));
+    if (d < -landscapeWidth / 2) d += landscapeWidth;
+    if (d >= landscapeWidth / 2) d -= landscapeWidth;
+    return d;
+}
+
+double turn(int x) {
+    return 2 * pi * (x + 0.5) / landscapeWidth;
+}
+
+const Rgb skyTop{46, 104, 186};
+const Rgb skyHorizon{186, 214, 238};
+
+Rgb skyAt(int x, int y) {
+    const double v = clamp01(y / 400.0);
+    Rgb c = mix(skyTop, skyHorizon, std::pow(v, 1.25));
+    // A soft glow round the sun, far from the left edge where the game writes its text.
+    const double sd = std::hypot(wrappedDelta(x, 1150), y - 120.0);
+    c = mix(c, Rgb{255, 246, 214}, 0.45 * std::exp(-sd / 70.0));
+    if (sd < 24) c = mix(c, Rgb{255, 252, 236}, smoothstep(24, 21, sd));
+    return c;
+}
+
+struct Cloud {
+    double x, y, width, height;
+    int seed;
+};
+
+constexpr std::array<Cloud, 7> clouds{{
+    {300, 150, 110, 34, 1},
+    {560, 72, 70, 22, 2},
+    {780, 210, 130, 40, 3},
+    {1010, 110, 80, 26, 4},
+    {1340, 180, 120, 36, 5},
+    {1430, 64, 60, 18, 6},
+    {610, 300, 90, 22, 7},
+}};
+
+// How much cloud covers the pixel (0..1) and how lit it is there (0 shadowed .. 1 lit).
+void cloudAt(int x, int y, double& cover, double& light) {
+    cover = 0;
+    light = 1;
+    for (const Cloud& c : clouds) {
+        const double dx = wrappedDelta(x, c.x) / c.width;
+        const double dy = (y - c.y) / c.height;
+        if (std::abs(dx) > 1.8 || dy < -3.2 || dy > 1.2) continue;
+        // A flat base, and a row of billows that rise towards the middle.
+        double field = 0;
+        for (int k = 0; k < 5; ++k) {
+            const double bx = -0.7 + 0.35 * k + 0.12 * (hash01(k, 0, c.seed) - 0.5);
+            const double r = 0.32 + 0.28 * (1 - std::abs(bx)) * hash01(k, 1, c.seed) + 0.12;
+            const double by = -r * 1.6 + 0.3;
+            const double d = std::hypot((dx - bx) / r, (dy - by) / (r * 2.4));
+            field = std::max(field, 1 - d);
+        }
+        const double base = smoothstep(0.45, 0.15, dy);
+        const double n = fbm(x, y, 25, 3, c.seed * 7) - 0.5;
+        const double a = smoothstep(0.0, 0.22, field + 0.35 * n) * base;
+        if (a > cover) {
+            cover = a;
+            light = clamp01(0.55 - 0.55 * dy + 0.5 * n);
+        }
+    }
+}
+
+double farHill(int x) {
+    const double t = turn(x);
+    return 360 + 14 * std::sin(2 * t + 0.7) + 9 * std::sin(5 * t + 2.1) + 5 * std::sin(9 * t + 4) +
+           2.5 * std::sin(23 * t + 1);
+}
+
+double nearHill(int x) {
+    const double t = turn(x);
+    return 402 + 16 * std::sin(3 * t + 1.9) + 10 * std::sin(7 * t + 0.3) + 4 * std::sin(13 * t + 5);
+}
+
+double fieldsTop(int x) {
+    return 432 + 4 * std::sin(2 * turn(x) + 0.4);
+}
+
+double riverCentre(int x) {
+    const double t = turn(x);
+    return 505 + 20 * std::sin(2 * t + 0.4) + 8 * std::sin(5 * t + 1.3);
+}
+
+double meadowTop(int x) {
+    const double t = turn(x);
+    return 566 + 3 * std::sin(4 * t) + 2 * std::sin(11 * t + 2) + 1.5 * std::sin(37 * t);
+}
+
+const std::array<Rgb, 6> fieldColours{{
+    {118, 168, 68},
+    {86, 136, 58},
+    {214, 190, 96},
+    {228, 208, 70},
+    {150, 114, 74},
+    {146, 186, 88},
+}};
+
+Rgb fieldAt(int x, int y) {
+    // Bands of fields, narrower towards the horizon, each cut into plots by sheared
+    // boundaries; hedgerows along every edge.
+    constexpr std::array<double, 6> bandEdges{432, 448, 468, 492, 522, 566};
+    int band = 0;
+    while (band < 4 && y >= bandEdges[std::size_t(band) + 1])
+        ++band;
+    const double top = bandEdges[std::size_t(band)], bottom = bandEdges[std::size_t(band) + 1];
+    const double shear = (hash01(band, 9, 31) - 0.5) * 1.2;
+    const double u = std::fmod(x + shear * (y - top) + 1600.0 * 4, 1600.0);
+    const int plots = 6 + band * 2;
+    const double plotWidth = 1600.0 / plots;
+    const int plot = int(u / plotWidth);
+    const double inPlot = u - plot * plotWidth;
+    const Rgb base =
+        fieldColours[std::size_t(hash(std::uint32_t(band * 64 + plot) * 2654435761u) % 6u)];
+    const double n = fbm(x, y, 50, 3, 400 + band);
+    Rgb c = base * (0.88 + 0.24 * n);
+    if (base.r > 140 && base.g < 130) {  // ploughed: furrows along the plot
+        c = c * (0.9 + 0.1 * std::sin((inPlot + (y - top) * 2.0) * 1.3));
+    }
+    const double depth = (y - 432.0) / 134.0;  // far fields fade into the haze
+    c = mix(c, skyHorizon, 0.28 * (1 - depth));
+    const double hedgeWidth = 1.0 + 1.5 * depth;
+    const bool hedge = inPlot < hedgeWidth || y - top < hedgeWidth * 0.8;
+    if (hedge) c = Rgb{58, 92, 46} * (0.8 + 0.4 * n);
+    (void)bottom;
+    return c;
+}
+
+struct Tree {
+    double x, y, size;
+};
+
+std::vector<Tree> makeTrees() {
+    std::vector<Tree> trees;
+    for (int k = 0; k < 70; ++k) {
+        const double x = 60 + hash01(k, 0, 77) * 1480;
+        const double y = 446 + std::pow(hash01(k, 1, 77), 0.8) * 112;
+        trees.push_back({x, y, 3 + (y - 440) * 0.07});
+    }
+    std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.y < b.y; });
+    return trees;
+}
+
+void paintTree(Image& img, const Tree& t) {
+    const int r = int(std::ceil(t.size * 1.3)) + 2;
+    for (int y = int(t.y - t.size * 2.6) - 1; y <= int(t.y) + 1; ++y) {
+        for (int dx = -r; dx <= r; ++dx) {
+            const int x = wrapIndex(int(std::floor(t.x)) + dx, landscapeWidth);
+            const double px = dx + 0.5 - (t.x - std::floor(t.x));
+            const double py = y + 0.5 - t.y;
+            // Trunk, then a round crown above it.
+            if (std::abs(px) < std::max(0.6, t.size * 0.16) && py > -t.size * 0.9 && py < 0) {
+                img.set(x, y, Rgb{84, 60, 40});
+                continue;
+            }
+            const double cy = -t.size * 1.6;
+            const double d = std::hypot(px / (t.size * 1.05), (py - cy) / t.size);
+            const double wobble = 0.12 * (fbm(x, y, 6.25, 2, 501) - 0.5);
+            if (d + wobble < 1) {
+                const double lit =
+                    clamp01(0.6 - 0.45 * (px / t.size) - 0.45 * ((py - cy) / t.size));
+                Rgb c = mix(Rgb{34, 70, 34}, Rgb{104, 152, 64}, lit);
+                c = c * (0.9 + 0.2 * fbm(x, y, 3.125, 2, 502));
+                img.set(x, y, c);
+            }
+        }
+    }
+}
+
+void paintVillage(Image& img) {
+    // Houses on the ridge of the nearer hills, and a church with a spire.
+    struct House {
+        double x, w, h;
+        bool church;
+    };
+    constexpr std::array<House, 8> houses{{
+        {880, 12, 8, false},
+        {896, 9, 7, false},
+        {911, 14, 9, false},
+        {930, 8, 26, true},
+        {946, 13, 8, false},
+        {963, 10, 7, false},
+        {978, 12, 8, false},
+        {868, 8, 6, false},
+    }};
+    for (const House& hs : houses) {
+        const int left = int(hs.x);
+        const int right = int(hs.x + hs.w);
+        double ground = 0;
+        for (int x = left; x <= right; ++x)
+            ground = std::max(ground, nearHill(x));
+        const int base = int(ground) + 3;
+        const int wallTop = base - int(hs.h);
+        const Rgb wall = hs.church ? Rgb{214, 206, 188} : Rgb{230, 220, 196};
+        for (int x = left; x <= right; ++x) {
+            for (int y = wallTop; y <= base; ++y) {
+                const bool window = !hs.church && (x - left) % 4 == 2 && (y - wallTop) % 4 == 2;
+                Rgb c = x == right ? wall * 0.78 : wall;
+                if (window) c = Rgb{70, 70, 80};
+                img.set(x, y, mix(c, skyHorizon, 0.12));
+            }
+        }
+        // Roof or spire.
+        const double mid = (left + right) / 2.0;
+        const int roofHeight = hs.church ? 14 : int(hs.w * 0.45) + 2;
+        for (int y = wallTop - roofHeight; y < wallTop; ++y) {
+            const double half = (hs.w / 2 + 1) * (y - (wallTop - roofHeight) + 1) / roofHeight;
+            const double spireHalf =
+                hs.church ? 3.5 * (y - (wallTop - roofHeight) + 1) / roofHeight : half;
+            for (int x = left - 1; x <= right + 1; ++x) {
+                const double dx = x + 0.5 - mid - 0.5;
+                if (std::abs(dx) <= spireHalf) {
+                    const Rgb roof = hs.church ? Rgb{90, 96, 112} : Rgb{178, 74, 52};
+                    img.set(x, y, mix(dx > 0 ? roof * 0.75 : roof, skyHorizon, 0.12));
+                }
+            }
+        }
+    }
+}
+
+Image paintBackground() {
+    Image img(landscapeWidth, landscapeHeight);
+    for (int x = 0; x < landscapeWidth; ++x) {
+        const double far = farHill(x), near = nearHill(x), fields = fieldsTop(x);
+        const double river = riverCentre(x), meadow = meadowTop(x);
+        const double riverHalf = 6 + 2 * std::sin(3 * turn(x) + 1);
+        for (int y = 0; y < landscapeHeight; ++y) {
+            Rgb c;
+            if (y < far) {
+                c = skyAt(x, y);
+                double cover, light;
+                cloudAt(x, y, cover, light);
+                if (cover > 0) {
+                    const Rgb cloud = mix(Rgb{196, 206, 224}, Rgb{255, 255, 255}, light);
+                    c = mix(c, cloud, cover);
+                }
+            } else if (y < near) {
+                const double n = fbm(x, y, 50, 3, 200);
+                c = mix(Rgb{128, 158, 184}, Rgb{150, 176, 200}, n);
+                c = mix(c, Rgb{108, 140, 168}, clamp01((y - far) / 60.0) * 0.5);
+            } else if (y < fields) {
+                const double n = fbm(x, y, 12.5, 3, 300);
+                c = mix(Rgb{84, 128, 82}, Rgb{112, 152, 92}, n);
+                if (n > 0.62) c = Rgb{62, 100, 62};  // woods on the slopes
+                c = mix(c, skyHorizon, 0.25);
+            } else if (y < meadow) {
+                c = fieldAt(x, y);
+                const double d = std::abs(y + 0.5 - river);
+                const double half = riverHalf * (0.6 + 0.4 * (river - 430) / 100);
+                if (d < half) {
+                    const double ripple = fbm(x * 0.25, y * 3.0, 12.5, 2, 600);
+                    c = mix(Rgb{96, 146, 196}, Rgb{170, 204, 232}, ripple);
+                } else if (d < half + 1.5) {
+                    c = Rgb{92, 110, 64};
+                }
+            } else {
+                const double front = clamp01((y - meadow) / 34.0);
+                const double blades = fbm(x, y * 0.25, 3.125, 2, 700);
+                c = mix(Rgb{104, 164, 62}, Rgb{82, 142, 48}, front);
+                c = c * (0.82 + 0.34 * blades);
+                const double h = hash01(x, y, 701);
+                if (h > 0.996) c = h > 0.998 ? Rgb{250, 246, 220} : Rgb{240, 206, 60};
+            }
+            img.set(x, y, c);
+        }
+    }
+    paintVillage(img);
+    for (const Tree& t : makeTrees())
+        paintTree(img, t);
+    return img;
+}
+
+// ---- Balloons -----------------------------------------------------------------------
+
+constexpr int balloonWidth = 160;
+constexpr int balloonHeight = 171;
+constexpr double balloonCentre = 80.0;  // the throat is centred on the rope's column
+constexpr double equator = 78.0;
+constexpr double radius = 78.0;
+constexpr double throatTop = 152.0;
+constexpr double throatHalf = 9.5;
+
+// Half the envelope's width at a row (y measured at the pixel's middle); 0 outside.
+double envelopeHalfWidth(double y) {
+    if (y < equator) {
+        const double d = radius * radius - (y - equator) * (y - equator);
+        return d > 0 ? std::sqrt(d) : 0;
+    }
+    if (y < throatTop) {
+        const double s = (y - equator) / (throatTop - equator);
+        return throatHalf + (radius - throatHalf) * std::pow(std::cos(s * pi / 2), 1.15);
+    }
+    if (y < balloonHeight) return throatHalf - (y - throatTop) * 0.12;
+    return 0;
+}
+
+struct Fabric {
+    Rgb colour;
+    bool seam = false;
+};
+
+using Pattern = Fabric (*)(double gore, double v, double px, double py);
+
+// gore: position around the envelope in gores (0..8 across the front); v: 0 at the crown,
+// 1 at the throat; px, py: pixel position in the picture.
+Fabric stripesRedWhite(double gore, double v, double px, double py) {
+    const Rgb red{204, 28, 36}, white{246, 244, 240}, gold{250, 200, 40};
+    Rgb c = int(std::floor(gore)) % 2 == 0 ? red : white;
+    if (v < 0.06) c = red;
+    // The star on the front: only the player's balloon has one.
+    const double dx = px - balloonCentre, dy = py - 74;
+    const double r = std::hypot(dx, dy);
+    const double a = std::atan2(dx, -dy);
+    const double sector = std::fmod(a + 2 * pi + pi / 5, 2 * pi / 5) - pi / 5;
+    const double inner = 15, outer = 36;
+    const double tipX = outer, innerX = inner * std::cos(pi / 5), innerY = inner * std::sin(pi / 5);
+    const double lx = r * std::cos(sector), ly = r * std::abs(std::sin(sector));
+    // Distance inside the edge from the tip to the neighbouring inner corner.
+    const double inside =
+        ((innerX - tipX) * ly + innerY * (tipX - lx)) / std::hypot(innerX - tipX, innerY);
+    if (inside >= 0) return {inside < 2.2 ? Rgb{150, 90, 14} : gold, false};
+    return {c, false};
+}
+
+Fabric stripesBlueYellow(double gore, double v, double, double) {
+    const Rgb blue{28, 78, 186}, yellow{250, 204, 44};
+    Rgb c = int(std::floor(gore)) % 2 == 0 ? yellow : blue;
+    if (v < 0.12 || v > 0.9) c = blue;
+    return {c, false};
+}
+
+Fabric bandGreenOrange(double gore, double v, double, double) {
+    const Rgb green{36, 146, 78}, lightGreen{96, 190, 96}, orange{240, 128, 28};
+    Rgb c = int(std::floor(gore)) % 2 == 0 ? green : lightGreen;
+    const double f = gore - std::floor(gore);
+    const double zig = 0.06 * std::abs(f - 0.5);
+    if (v > 0.36 + zig && v < 0.52 - zig) c = orange;
+    if (v > 0.55 - zig && v < 0.58 - zig) c = orange;
+    return {c, false};
+}
+
+Rgb hue(double h) {
+    const double r = clamp01(std::abs(h * 6 - 3) - 1);
+    const double g = clamp01(2 - std::abs(h * 6 - 2));
+    const double b = clamp01(2 - std::abs(h * 6 - 4));
+    return Rgb{r, g, b} * 230 + Rgb{12, 12, 12};
+}
+
+Fabric rainbow(double gore, double v, double, double) {
+    const int g = int(std::floor(gore));
+    Rgb c = hue(std::fmod(g / 8.0 + 0.02, 1.0));
+    if (v < 0.07) c = Rgb{40, 40, 60};
+    return {c, false};
+}
+
+Fabric chevronsPurple(double gore, double v, double, double) {
+    const Rgb purple{104, 48, 150}, lavender{226, 214, 246};
+    const double f = gore - std::floor(gore);
+    const double w = v * 9 + std::abs(f - 0.5) * 0.9;
+    return {int(std::floor(w)) % 2 == 0 ? purple : lavender, false};
+}
+
+Fabric diamondsTeal(double gore, double v, double, double) {
+    const Rgb teal{0, 138, 150}, cream{244, 232, 200}, dark{26, 44, 64};
+    const double a = gore + v * 10, b = gore - v * 10;
+    Rgb c = (int(std::floor(a)) + int(std::floor(b))) % 2 == 0 ? teal : cream;
+    if (v > 0.82) c = dark;
+    return {c, false};
+}
+
+Image paintBalloon(Pattern pattern) {
+    Image img(balloonWidth, balloonHeight);
+    const double lx = -0.55, ly = -0.55, lz = 0.63;  // light from the upper left, in front
+    for (int y = 0; y < balloonHeight; ++y) {
+        const double py = y + 0.5;
+        const double half = envelopeHalfWidth(py);
+        if (half <= 0) continue;
+        const double slope = (envelopeHalfWidth(py + 0.5) - envelopeHalfWidth(py - 0.5));
+        for (int x = 0; x < balloonWidth; ++x) {
+            const double px = x + 0.5;
+            const double sx = (px - balloonCentre) / half;
+            if (std::abs(sx) >= 1) continue;
+            const double sz = std::sqrt(1 - sx * sx);
+            const double nl = std::sqrt(1 + slope * slope);
+            const double nx = sx / nl, ny = -slope / nl, nz = sz / nl;
+            const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
+            Rgb c;
+            if (py >= throatTop) {
+                // The skirt: a dark band of heavier cloth round the mouth.
+                c = Rgb{70, 52, 44} * (0.6 + 0.6 * diffuse);
+            } else {
+                const double phi = std::asin(sx);
+                const double gore = (phi + pi / 2) / (pi / 8);
+                const double v = py / throatTop;
+                const Fabric f = pattern(gore, v, px, py);
+                const double inGore = gore - std::floor(gore);
+                const double bulge = 0.9 + 0.1 * std::sin(pi * inGore);
+                c = f.colour * ((0.3 + 0.8 * diffuse) * bulge);
+                const double hx = lx, hy = ly, hz = lz + 1;
+                const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
+                const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 40);
+                c = mix(c, Rgb{255, 255, 255}, 0.45 * spec);
+                // Seams between gores and round the crown.
+                const double seamWidth = 0.06 / std::max(0.15, sz);
+                if (inGore < seamWidth || std::abs(py - 10) < 0.6) c = c * 0.72;
+            }
+            img.set(x, y, c);
+        }
+    }
+    // A dark edge inside the outline keeps the shape clear on any background.
+    Image out = img;
+    for (int y = 0; y < balloonHeight; ++y) {
+        for (int x = 0; x < balloonWidth; ++x) {
+            if (!img.opaque(x, y)) continue;
+            if (!img.opaque(x - 1, y) || !img.opaque(x + 1, y) || !img.opaque(x, y - 1) ||
+                (!img.opaque(x, y + 1) && y + 1 < balloonHeight)) {
+                out.set(x, y, img.get(x, y) * 0.55);
+            }
+        }
+    }
+    return out;
+}
+
+// ---- Basket -------------------------------------------------------------------------
+
+Image paintBasket() {
+    Image img(32, 25);
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double px = x + 0.5;
+            Rgb c;
+            if (y < 4) {
+                // The padded rim, rounded at its ends.
+                const int inset = (y == 0 || y == 3) ? 1 : 0;
+                if (x < inset || x > 31 - inset) continue;
+                const double shade = std::array{1.05, 1.15, 0.9, 0.65}[std::size_t(y)];
+                c = Rgb{124, 78, 40} * shade;
+            } else {
+                const double taper = 2 + (y - 4) * 0.12;
+                if (px < taper || px > 32 - taper) continue;
+                const int row = (y - 4) / 3;
+                const int offset = row % 2 == 0 ? 0 : 2;
+                const double inStrand = ((x + offset) % 4 + 0.5) / 4.0;
+                const double across = ((y - 4) % 3 + 0.5) / 3.0;
+                const double weave = 0.78 + 0.3 * std::sin(pi * inStrand) * std::sin(pi * across);
+                const double side = (px - 16) / (16 - taper);
+                const double round = 1.0 - 0.35 * side * side - 0.15 * side;
+                c = Rgb{206, 156, 84} * (weave * round);
+                if ((x + offset) % 4 == 0) c = c * 0.8;
+                if (y >= 23) c = Rgb{110, 72, 38} * round;
+            }
+            img.set(x, y, c);
+        }
+    }
+    return img;
+}
+
+// ---- Trophy -------------------------------------------------------------------------
+
+constexpr int trophyWidth = 246;
+constexpr int trophyHeight = 306;
+constexpr double trophyCentre = 123.0;
+
+// Polished gold: bright and dark reflections that depend on the surface's sideways slope.
+Rgb gold(double nx, double down) {
+    const Rgb deep{112, 70, 8}, mid{214, 160, 38}, bright{255, 240, 170};
+    Rgb c = mix(mid, deep, std::pow(std::abs(nx), 3.0));
+    c = mix(c, bright, 0.85 * std::exp(-std::pow((nx + 0.45) / 0.13, 2)));
+    c = mix(c, bright, 0.35 * std::exp(-std::pow((nx - 0.55) / 0.08, 2)));
+    c = mix(c, deep, 0.35 * std::exp(-std::pow((nx - 0.12) / 0.1, 2)));
+    return c * (1 - 0.25 * down);
+}
+
+double trophyHalfWidth(double y) {
+    if (y < 16) return 0;
+    if (y < 24) return 102;  // lip
+    if (y < 172) {
+        const double s = (y - 24) / 148;
+        return 16 + 82 * std::pow(1 - std::pow(s, 2.2), 0.6);
+    }
+    if (y < 184) return 15;
+    if (y < 200) return 15 + 10 * std::sin(pi * (y - 184) / 16);  // knot on the stem
+    if (y < 212) return 13;
+    if (y < 236) return 13 + 50 * std::pow((y - 212) / 24, 2.0);  // flared foot
+    if (y < 244) return 66;
+    if (y < 294) return 80;  // plinth
+    if (y < 306) return 90;
+    return 0;
+}
+
+Image paintTrophy() {
+    Image img(trophyWidth, trophyHeight);
+    for (int y = 0; y < trophyHeight; ++y) {
+        const double py = y + 0.5;
+        const double half = trophyHalfWidth(py);
+        for (int x = 0; x < trophyWidth; ++x) {
+            const double px = x + 0.5;
+            const double dx = px - trophyCentre;
+            Rgb c;
+            bool painted = false;
+            // The opening of the cup, seen from a little above.
+            const double rimY = (py - 18) / 9.0;
+            const double rimOuter = std::hypot(dx / 102, rimY);
+            if (rimOuter < 1 && py < 24) {
+                const double rimInner = std::hypot(dx / 92, (py - 18.5) / 6.0);
+                c = rimInner < 1 ? gold(dx / 92 * 0.6, 0.9) * 0.8 : gold(dx / 102, 0) * 1.08;
+                painted = true;
+            } else if (std::abs(dx) < half) {
+                const double nx = dx / half;
+                if (py < 244) {
+                    const double down = py < 172 ? (py - 24) / 148 : 0.2;
+                    c = gold(nx, down);
+                    if (py < 27 || (py > 168 && py < 172) || (py > 232 && py < 236)) c = c * 1.12;
+                } else if (py < 294) {
+                    // A dark wooden plinth with a small gold plate.
+                    const double grain = fbm(px * 0.3, py * 4, 12.5, 2, 900);
+                    c = Rgb{84, 40, 24} * (0.8 + 0.35 * grain) * (1 - 0.4 * nx * nx);
+                    if (std::abs(dx) < 34 && py > 258 && py < 280) c = gold(nx * 0.4, 0.1);
+                    if (std::abs(dx) < 32 && py > 260 && py < 278) c = Rgb{238, 214, 140};
+                } else {
+                    c = Rgb{56, 28, 18} * (1 - 0.4 * nx * nx);
+                }
+                painted = true;
+            } else {
+                // Handles: loops of gold on either side of the bowl.
+                const double hx = std::abs(dx) - 96, hy = py - 80;
+                const double outer = std::hypot(hx / 26, hy / 46),
+                             inner = std::hypot(hx / 14, hy / 34);
+                if (outer < 1 && inner > 1 && hx > -30) {
+                    const double t = (outer - 0.5) / 0.5;
+                    c = gold(std::clamp((t - 0.6) * 1.5 * (dx < 0 ? 1 : -1), -1.0, 1.0), 0.1);
+                    painted = true;
+                }
+            }
+            if (painted) img.set(x, y, c);
+        }
+    }
+    // The plaque that the victory text is written on: plain and light under the text.
+    for (int y = 86; y <= 107; ++y) {
+        for (int x = 58; x <= 187; ++x) {
+            const bool border = y <= 87 || y >= 106 || x <= 59 || x >= 186;
+            img.set(x, y, border ? Rgb{150, 104, 26} : Rgb{250, 242, 218});
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_pictures <output folder>\n");
+        return 1;
+    }
+    const std::string folder = std::string(argv[1]) + "/";
+    bool ok = writeBmp(folder + "background.bmp", paintBackground());
+    constexpr std::array<Pattern, 6> patterns{stripesRedWhite, stripesBlueYellow, bandGreenOrange,
+                                              rainbow,         chevronsPurple,    diamondsTeal};
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        ok = writeBmp(folder + "b" + std::to_string(i) + ".bmp", paintBalloon(patterns[i])) && ok;
+    }
+    ok = writeBmp(folder + "basket.bmp", paintBasket()) && ok;
+    ok = writeBmp(folder + "trophy.bmp", paintTrophy()) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "make_pictures: could not write the pictures into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
