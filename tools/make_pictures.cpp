@@ -278,7 +278,7 @@ Rgb fieldAt(int x, int y) {
         ++band;
     const double top = bandEdges[std::size_t(band)], bottom = bandEdges[std::size_t(band) + 1];
     const double shear = (hash01(band, 9, 31) - 0.5) * 1.2;
-    const double u = std::fmod(x + shear * (y - top) + 1600.0 * 4, 1600.0);
+    const double u = std::fmod(x + 61 + band * 137 + shear * (y - top) + 1600.0 * 4, 1600.0);
     const int plots = 6 + band * 2;
     const double plotWidth = 1600.0 / plots;
     const int plot = int(u / plotWidth);
@@ -421,7 +421,7 @@ Image paintBackground() {
                 const double d = std::abs(y + 0.5 - river);
                 const double half = riverHalf * (0.6 + 0.4 * (river - 430) / 100);
                 if (d < half) {
-                    const double ripple = fbm(x * 0.25, y * 3.0, 12.5, 2, 600);
+                    const double ripple = fbm(x, y * 12.0, 50, 2, 600);
                     c = mix(Rgb{96, 146, 196}, Rgb{170, 204, 232}, ripple);
                 } else if (d < half + 1.5) {
                     c = Rgb{92, 110, 64};
