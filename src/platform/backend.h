@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform::backend {
@@ -28,5 +29,9 @@ void sleepNs(std::int64_t nanoseconds);
 
 // Wall-clock time in whole seconds, for seeding the random source.
 std::int64_t wallClockSeconds();
+
+// Asked once for every number nextRandom() returns: a number that replaces the
+// generator's (the headless twin's script), or none.  The real window never has one.
+std::optional<double> nextScriptedRandom();
 
 }  // namespace platform::backend

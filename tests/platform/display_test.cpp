@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "headless.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace {
+
+class Display : public ::testing::Test {
+  protected:
+    void SetUp() override { headless::reset(); }
+};
+
+bool allBlack(std::span<const std::uint32_t> pixels) {
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(),
+                                          [](std::uint32_t p) { return p == 0xFF000000u; });
+}
+
+TEST_F(Display, OpensOnlyTheOneSizeAndShowsOpaqueBlack) {
+    for (const auto& [width, height] : {std::pair{640, 480}, {800, 601}, {0, 0}, {-800, -600}}) {
+        EXPECT_EQ(openDisplay(width, height), 1) << width << " x " << height;
+        EXPECT_FALSE(platform::screenIsOpen());
+    }
+    ASSERT_EQ(openDisplay(800, 600), 0);
+    EXPECT_TRUE(allBlack(platform::screenPixels()));
+    EXPECT_TRUE(allBlack(headless::shownPixels()));
+    EXPECT_EQ(openDisplay(800, 600), 0);  // again: nothing changes
+}
+
+TEST_F(Display, NoWindowMeansCodeOneAndNoScreen) {
+    headless::refuseDisplay(true);
+    EXPECT_EQ(openDisplay(800, 600), 1);
+    EXPECT_FALSE(platform::screenIsOpen());
+    EXPECT_EQ(headless::presentCount(), 0);
+}
+
+TEST_F(Display, WindowShowsTheScreenOnlyAtTheOutermostUnlock) {
+    ASSERT_EQ(openDisplay(800, 600), 0);
+    const int presentsAtOpening = headless::presentCount();
+    const std::size_t pixel = 599 * 800 + 799;
+    lockScreen();
+    lockScreen();
+    platform::screenPixels()[pixel] = 0xFF123456u;
+    platform::markRowsChanged(599, 600);
+    sleepMs(20);  // a pause inside the lock shows nothing
+    unlockScreen();
+    EXPECT_EQ(headless::shownPixels()[pixel], 0xFF000000u);
+    unlockScreen();
+    EXPECT_EQ(headless::shownPixels()[pixel], 0xFF123456u);
+    EXPECT_EQ(headless::presentCount(), presentsAtOpening + 1);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "keyboard.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int up = 72;
+constexpr int down = 80;
+
+class Keyboard : public ::testing::Test {
+  protected:
+    void SetUp() override { headless::reset(); }
+};
+
+std::vector<std::string> drain() {
+    std::vector<std::string> keys;
+    for (std::string key = nextKey(); !key.empty(); key = nextKey())
+        keys.push_back(key);
+    return keys;
+}
+
+TEST_F(Keyboard, FullBufferPushesOutTheOldestAndKeepsTheOrder) {
+    const std::string keys = "abcdefghijklmnopq";  // 17 keys into 15 places
+    for (const char key : keys)
+        platform::keyboard::typeKey(std::string(1, key));
+    std::vector<std::string> expected;
+    for (const char key : keys.substr(2))
+        expected.emplace_back(1, key);
+    EXPECT_EQ(drain(), expected);
+    EXPECT_EQ(nextKey(), "");
+}
+
+TEST_F(Keyboard, KeysComeOutWholeOnePerCall) {
+    for (const std::string_view key : {"\x1b", "\xffH", "\r", "\xff\x1b", "A"}) {
+        platform::keyboard::typeKey(key);
+    }
+    // Two-character keys stay two characters, so none of them can pass for Escape.
+    EXPECT_EQ(drain(), (std::vector<std::string>{"\x1b", "\xffH", "\r", "\xff\x1b", "A"}));
+}
+
+TEST_F(Keyboard, TextsThatAreNoKeyAreIgnored) {
+    for (const std::string_view text : {"", "ab", "\xffHH", "a\xff", "z"}) {
+        platform::keyboard::typeKey(text);
+    }
+    EXPECT_EQ(drain(), (std::vector<std::string>{"z"}));
+}
+
+TEST_F(Keyboard, CloseRequestArrivesAsAKeyAndClosesNothing) {
+    ASSERT_EQ(openDisplay(800, 600), 0);
+    headless::requestCloseAt(10);
+    sleepMs(20);
+    EXPECT_EQ(nextKey(), "\xffk");
+    EXPECT_FALSE(platform::screenPixels().empty());
+}
+
+TEST_F(Keyboard, WaitForKeyReturnsOnlyForAKeyTypedAfterTheLastNextKey) {
+    headless::typeKeyAt(0, "a");
+    headless::typeKeyAt(0, "b");
+    headless::typeKeyAt(1000, "c");
+    waitForKey();  // "a" and "b" came after the last (no) nextKey
+    EXPECT_EQ(headless::nowMs(), 0);
+    EXPECT_EQ(nextKey(), "a");
+    waitForKey();  // "b" is still there, but it is old
+    EXPECT_GE(headless::nowMs(), 1000);
+    EXPECT_LE(headless::nowMs(), 1060);
+    EXPECT_EQ(drain(), (std::vector<std::string>{"b", "c"}));  // left in the buffer
+}
+
+TEST_F(Keyboard, WaitingForAKeyThatNeverComesFailsLoudly) {
+    EXPECT_DEATH(waitForKey(), "wait forever");
+}
+
+TEST_F(Keyboard, HeldKeysFollowPressReleaseAndTheFocus) {
+    struct Step {
+        std::int64_t ms;
+        void (*event)(std::int64_t, int);
+        bool upHeld;
+    };
+    const Step steps[] = {
+        {100, headless::pressKeyAt, true},
+        {200, headless::pressKeyAt, true},    // keypad 8 as well
+        {300, headless::releaseKeyAt, true},  // one of the two still down
+        {400, [](std::int64_t ms, int) { headless::loseFocusAt(ms); }, false},
+        {500, [](std::int64_t ms, int) { headless::gainFocusAt(ms); }, false},  // still down
+        {600, headless::pressKeyAt, true},                                      // pressed again
+        {700, headless::releaseKeyAt, true},
+        {800, headless::releaseKeyAt, false},
+        {900, [](std::int64_t ms, int) { headless::loseFocusAt(ms); }, false},
+        {1000, headless::pressKeyAt, false},  // pressed while away
+        {1100, [](std::int64_t ms, int) { headless::gainFocusAt(ms); }, false},
+    };
+    for (const Step& step : steps)
+        step.event(step.ms, up);
+    for (const Step& step : steps) {
+        sleepMs(int(step.ms + 50 - headless::nowMs()));
+        EXPECT_EQ(keyHeld(up), step.upHeld) << "at " << step.ms << " ms";
+        EXPECT_FALSE(keyHeld(down));
+    }
+}
+
+TEST_F(Keyboard, HeldKeysAreIndependentOfTheBuffer) {
+    headless::pressKeyAt(0, up);
+    headless::typeKeyAt(0, "\xffH");
+    EXPECT_TRUE(keyHeld(up));
+    EXPECT_EQ(nextKey(), "\xffH");
+    EXPECT_TRUE(keyHeld(up));
+    EXPECT_EQ(nextKey(), "");
+    for (const int nonsense : {-1, 256, 100000})
+        EXPECT_FALSE(keyHeld(nonsense));
+}
+
+}  // namespace
