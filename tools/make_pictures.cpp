@@ -193,19 +193,21 @@ Rgb skyAt(int x, int y) {
     return c;
 }
 
+// A heap of round billows on a flat base.
 struct Cloud {
-    double x, y, width, height;
+    double x, base, halfWidth, height;
+    int billows;
     int seed;
 };
 
 constexpr std::array<Cloud, 7> clouds{{
-    {300, 150, 110, 34, 1},
-    {560, 72, 70, 22, 2},
-    {780, 210, 130, 40, 3},
-    {1010, 110, 80, 26, 4},
-    {1340, 180, 120, 36, 5},
-    {1430, 64, 60, 18, 6},
-    {610, 300, 90, 22, 7},
+    {300, 190, 105, 30, 6, 1},
+    {560, 92, 62, 18, 4, 2},
+    {790, 250, 125, 34, 7, 3},
+    {1010, 136, 78, 22, 5, 4},
+    {1345, 220, 115, 30, 6, 5},
+    {1440, 82, 56, 16, 4, 6},
+    {610, 318, 84, 16, 5, 7},
 }};
 
 // How much cloud covers the pixel (0..1) and how lit it is there (0 shadowed .. 1 lit).
@@ -213,24 +215,35 @@ void cloudAt(int x, int y, double& cover, double& light) {
     cover = 0;
     light = 1;
     for (const Cloud& c : clouds) {
-        const double dx = wrappedDelta(x, c.x) / c.width;
-        const double dy = (y - c.y) / c.height;
-        if (std::abs(dx) > 1.8 || dy < -3.2 || dy > 1.2) continue;
-        // A flat base, and a row of billows that rise towards the middle.
-        double field = 0;
-        for (int k = 0; k < 5; ++k) {
-            const double bx = -0.7 + 0.35 * k + 0.12 * (hash01(k, 0, c.seed) - 0.5);
-            const double r = 0.32 + 0.28 * (1 - std::abs(bx)) * hash01(k, 1, c.seed) + 0.12;
-            const double by = -r * 1.6 + 0.3;
-            const double d = std::hypot((dx - bx) / r, (dy - by) / (r * 2.4));
-            field = std::max(field, 1 - d);
+        const double dx = wrappedDelta(x + 0.5, c.x);
+        const double py = y + 0.5;
+        if (std::abs(dx) > c.halfWidth * 1.3 || py > c.base + 2 ||
+            py < c.base - 1.3 * c.halfWidth) {
+            continue;
         }
-        const double base = smoothstep(0.45, 0.15, dy);
-        const double n = fbm(x, y, 25, 3, c.seed * 7) - 0.5;
-        const double a = smoothstep(0.0, 0.22, field + 0.35 * n) * base;
+        // A long flat body along the base, heaped with billows.
+        double field = 1 - std::hypot(dx / c.halfWidth, (py - c.base) / (0.28 * c.halfWidth));
+        double height = (c.base - py) / (0.28 * c.halfWidth) - 0.6;
+        for (int k = 0; k < c.billows; ++k) {
+            const double along = -1 + 2.0 * k / (c.billows - 1);
+            const double bx = c.halfWidth * along * 0.8 + 8 * (hash01(k, 0, c.seed) - 0.5);
+            const double r = c.halfWidth * (0.2 + 0.24 * (1 - along * along)) *
+                             (0.8 + 0.4 * hash01(k, 1, c.seed));
+            const double by = c.base - r * 0.55;
+            const double f = 1 - std::hypot(dx - bx, py - by) / r;
+            if (f > field) {
+                field = f;
+                height = (by - py) / r;
+            }
+        }
+        if (field < -0.2) continue;
+        const double n = fbm(x, y, 12.5, 3, c.seed * 7) - 0.5;
+        const double a =
+            smoothstep(0.0, 0.16, field + 0.14 * n) * smoothstep(c.base + 1.5, c.base - 2, py);
         if (a > cover) {
             cover = a;
-            light = clamp01(0.55 - 0.55 * dy + 0.5 * n);
+            const double underside = smoothstep(c.base - 0.25 * c.halfWidth, c.base, py);
+            light = clamp01(0.75 + 0.35 * height - 0.55 * underside + 0.6 * n);
         }
     }
 }
@@ -404,7 +417,7 @@ Image paintBackground() {
                 double cover, light;
                 cloudAt(x, y, cover, light);
                 if (cover > 0) {
-                    const Rgb cloud = mix(Rgb{196, 206, 224}, Rgb{255, 255, 255}, light);
+                    const Rgb cloud = mix(Rgb{178, 194, 218}, Rgb{255, 255, 255}, light);
                     c = mix(c, cloud, cover);
                 }
             } else if (y < near) {
@@ -412,10 +425,16 @@ Image paintBackground() {
                 c = mix(Rgb{128, 158, 184}, Rgb{150, 176, 200}, n);
                 c = mix(c, Rgb{108, 140, 168}, clamp01((y - far) / 60.0) * 0.5);
             } else if (y < fields) {
-                const double n = fbm(x, y, 12.5, 3, 300);
-                c = mix(Rgb{84, 128, 82}, Rgb{112, 152, 92}, n);
-                if (n > 0.62) c = Rgb{62, 100, 62};  // woods on the slopes
-                c = mix(c, skyHorizon, 0.25);
+                // Sunlit slopes, lighter near the ridge, with woods of small round crowns.
+                const double n = fbm(x, y, 25, 3, 300);
+                const double ridge = clamp01((y - near) / 30.0);
+                c = mix(Rgb{126, 170, 96}, Rgb{92, 138, 80}, ridge) * (0.92 + 0.16 * n);
+                const double woods = fbm(x, y * 1.6, 50, 3, 301);
+                if (woods > 0.56) {
+                    const double crowns = noise2(x, y, 3.125, 512, 302);
+                    c = mix(Rgb{54, 92, 58}, Rgb{84, 124, 70}, crowns) * (woods > 0.58 ? 1.0 : 0.9);
+                }
+                c = mix(c, skyHorizon, 0.22);
             } else if (y < meadow) {
                 c = fieldAt(x, y);
                 const double d = std::abs(y + 0.5 - river);
@@ -611,15 +630,17 @@ Image paintBasket() {
             } else {
                 const double taper = 2 + (y - 4) * 0.12;
                 if (px < taper || px > 32 - taper) continue;
-                const int row = (y - 4) / 3;
-                const int offset = row % 2 == 0 ? 0 : 2;
-                const double inStrand = ((x + offset) % 4 + 0.5) / 4.0;
+                // Over and under: where a willow strand passes in front it is lit across
+                // its width; where it passes behind, the upright stake shows.
+                const int row = (y - 4) / 3, column = x / 4;
                 const double across = ((y - 4) % 3 + 0.5) / 3.0;
-                const double weave = 0.78 + 0.3 * std::sin(pi * inStrand) * std::sin(pi * across);
+                const double along = (x % 4 + 0.5) / 4.0;
+                const bool strandInFront = (row + column) % 2 == 0;
+                const double weave = strandInFront ? 0.72 + 0.4 * std::sin(pi * across)
+                                                   : 0.6 + 0.3 * std::sin(pi * along);
                 const double side = (px - 16) / (16 - taper);
                 const double round = 1.0 - 0.35 * side * side - 0.15 * side;
-                c = Rgb{206, 156, 84} * (weave * round);
-                if ((x + offset) % 4 == 0) c = c * 0.8;
+                c = (strandInFront ? Rgb{212, 164, 90} : Rgb{186, 136, 72}) * (weave * round);
                 if (y >= 23) c = Rgb{110, 72, 38} * round;
             }
             img.set(x, y, c);
