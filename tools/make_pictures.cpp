@@ -486,6 +486,17 @@ double envelopeHalfWidth(double y) {
     return 0;
 }
 
+// How far (in pixels) a point lies inside a five-pointed star centred on the origin with one
+// point upwards; negative outside.
+double starInside(double dx, double dy, double inner, double outer) {
+    const double r = std::hypot(dx, dy);
+    const double a = std::atan2(dx, -dy);
+    const double sector = std::fmod(a + 2 * pi + pi / 5, 2 * pi / 5) - pi / 5;
+    const double tipX = outer, innerX = inner * std::cos(pi / 5), innerY = inner * std::sin(pi / 5);
+    const double lx = r * std::cos(sector), ly = r * std::abs(std::sin(sector));
+    return ((innerX - tipX) * ly + innerY * (tipX - lx)) / std::hypot(innerX - tipX, innerY);
+}
+
 struct Fabric {
     Rgb colour;
     bool seam = false;
@@ -501,15 +512,7 @@ Fabric stripesRedWhite(double gore, double v, double px, double py) {
     if (v < 0.06) c = red;
     // The star on the front: only the player's balloon has one.
     const double dx = px - balloonCentre, dy = py - 74;
-    const double r = std::hypot(dx, dy);
-    const double a = std::atan2(dx, -dy);
-    const double sector = std::fmod(a + 2 * pi + pi / 5, 2 * pi / 5) - pi / 5;
-    const double inner = 15, outer = 36;
-    const double tipX = outer, innerX = inner * std::cos(pi / 5), innerY = inner * std::sin(pi / 5);
-    const double lx = r * std::cos(sector), ly = r * std::abs(std::sin(sector));
-    // Distance inside the edge from the tip to the neighbouring inner corner.
-    const double inside =
-        ((innerX - tipX) * ly + innerY * (tipX - lx)) / std::hypot(innerX - tipX, innerY);
+    const double inside = starInside(dx, dy, 15, 36);
     if (inside >= 0) return {inside < 2.2 ? Rgb{150, 90, 14} : gold, false};
     return {c, false};
 }
@@ -697,7 +700,10 @@ Image paintTrophy() {
             const double rimOuter = std::hypot(dx / 102, rimY);
             if (rimOuter < 1 && py < 24) {
                 const double rimInner = std::hypot(dx / 92, (py - 18.5) / 6.0);
-                c = rimInner < 1 ? gold(dx / 92 * 0.6, 0.9) * 0.8 : gold(dx / 102, 0) * 1.08;
+                // Inside the cup the far wall is lit and the near wall shadowed.
+                const double depth = clamp01((py - 12.5) / 12.0);
+                c = rimInner < 1 ? gold(-dx / 92 * 0.7, 0.2 + 0.8 * depth) * (1.0 - 0.35 * depth)
+                                 : gold(dx / 102, 0) * 1.1;
                 painted = true;
             } else if (std::abs(dx) < half) {
                 const double nx = dx / half;
@@ -729,11 +735,29 @@ Image paintTrophy() {
             if (painted) img.set(x, y, c);
         }
     }
-    // The plaque that the victory text is written on: plain and light under the text.
-    for (int y = 86; y <= 107; ++y) {
-        for (int x = 58; x <= 187; ++x) {
-            const bool border = y <= 87 || y >= 106 || x <= 59 || x >= 186;
-            img.set(x, y, border ? Rgb{150, 104, 26} : Rgb{250, 242, 218});
+    // The plaque that the victory text is written on: plain and light under the text, in a
+    // bevelled frame.
+    for (int y = 85; y <= 108; ++y) {
+        for (int x = 57; x <= 188; ++x) {
+            const int edge = std::min({y - 85, 108 - y, x - 57, 188 - x});
+            Rgb c{250, 243, 222};
+            if (edge == 0) c = Rgb{110, 70, 10};
+            if (edge == 1)
+                c = (y - 85 == 1 || x - 57 == 1) ? Rgb{255, 236, 150} : Rgb{176, 124, 30};
+            if (edge == 2) c = Rgb{206, 190, 150};
+            img.set(x, y, c);
+        }
+    }
+    // A star embossed on the bowl beneath the plaque.
+    for (int y = 112; y < 160; ++y) {
+        for (int x = 98; x < 148; ++x) {
+            const double dx = x + 0.5 - trophyCentre, dy = y + 0.5 - 135;
+            const double inside = starInside(dx, dy, 9, 21);
+            if (inside < 0) continue;
+            const double nx = dx / trophyHalfWidth(y + 0.5);
+            Rgb c = gold(nx - 0.25, 0.3) * 1.12;
+            if (inside < 1.5) c = (dx + dy < 0) ? Rgb{255, 240, 170} : Rgb{130, 86, 14};
+            img.set(x, y, c);
         }
     }
     return img;
