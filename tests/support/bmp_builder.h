@@ -179,7 +179,7 @@ struct BmpFile {
 
     static void put(std::uint8_t* at, std::uint32_t value, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i)
-            at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+            at[i] = i < 4 ? static_cast<std::uint8_t>(value >> (8 * i)) : std::uint8_t{0};
     }
 };
 

@@ -1,0 +1,378 @@
+#include "bmp_decoder.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kCoreHeaderSize = 12;
+
+std::uint32_t u8(std::span<const std::byte> b, std::size_t at) {
+    return std::to_integer<std::uint32_t>(b[at]);
+}
+std::uint32_t u16(std::span<const std::byte> b, std::size_t at) {
+    return u8(b, at) | u8(b, at + 1) << 8;
+}
+std::uint32_t u32(std::span<const std::byte> b, std::size_t at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
+}
+
+enum class Coding { kPlain, kRle8, kRle4, kBitFields, kUnsupported };
+
+// A bit-field channel: where it sits in the pixel and how its value becomes 8 bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;   // of the lowest bit
+    int excess = 0;  // bits beyond 8, dropped from the bottom
+    std::array<std::uint8_t, 256> widened{};
+
+    explicit Channel(std::uint32_t m = 0) : mask(m) {
+        if (m == 0) return;  // a missing channel reads 0
+        shift = std::countr_zero(m);
+        const int bits = std::popcount(m);
+        excess = bits > 8 ? bits - 8 : 0;
+        const int kept = bits - excess;
+        // Narrow channels repeat their top bits downwards, so that full scale stays 255.
+        for (std::uint32_t v = 0; v < (1u << kept); ++v) {
+            std::uint32_t out = 0;
+            for (int at = 8 - kept; at > -kept; at -= kept)
+                out |= at >= 0 ? v << at : v >> -at;
+            widened[v] = static_cast<std::uint8_t>(out);
+        }
+    }
+    std::uint32_t operator()(std::uint32_t pixel) const {
+        return widened[((pixel & mask) >> shift) >> excess];
+    }
+};
+
+bool contiguous(std::uint32_t m) {
+    if (m == 0) return true;
+    const std::uint32_t low = m >> std::countr_zero(m);
+    return (low & (low + 1)) == 0;
+}
+
+// The facts a file's headers give, checked against the file.
+struct Layout {
+    std::int64_t width = 0;
+    std::int64_t rows = 0;
+    bool topDown = false;
+    int bitCount = 0;
+    Coding coding = Coding::kPlain;
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (alpha 0: opaque)
+    std::size_t pixelOffset = 0;
+};
+
+// Where the decoded pixels go: the picture's rows, of which only the overlap is written.
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    explicit Target(const PictureView& p) {
+        if (p.width <= 0 || p.height <= 0 ||
+            p.pixels.size() <
+                static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height))
+            return;
+        pixels = p.pixels.data();
+        width = p.width;
+        height = p.height;
+    }
+    std::uint32_t* row(std::int64_t y) const { return pixels + y * width; }
+};
+
+void decodeIndexedRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, int bitCount,
+                      const std::array<std::uint32_t, 256>& palette) {
+    if (bitCount == 8) {
+        for (std::int64_t x = 0; x < n; ++x)
+            dst[x] = palette[std::to_integer<std::uint8_t>(src[x])];
+        return;
+    }
+    const int perByte = 8 / bitCount;
+    const auto mask = static_cast<std::uint32_t>((1 << bitCount) - 1);
+    for (std::int64_t x = 0; x < n; ++x) {
+        const std::uint32_t byte = std::to_integer<std::uint32_t>(src[x / perByte]);
+        const auto shift = static_cast<std::uint32_t>(8 - bitCount * (1 + x % perByte));
+        dst[x] = palette[(byte >> shift) & mask];
+    }
+}
+
+void decodeRgb24Row(const std::byte* src, std::uint32_t* dst, std::int64_t n) {
+    for (std::int64_t x = 0; x < n; ++x, src += 3) {
+        dst[x] = kOpaque | std::to_integer<std::uint32_t>(src[2]) << 16 |
+                 std::to_integer<std::uint32_t>(src[1]) << 8 |
+                 std::to_integer<std::uint32_t>(src[0]);
+    }
+}
+
+struct BitFieldPixels {
+    Channel red, green, blue, alpha;
+    bool ownAlpha = false;
+    bool plain32 = false;  // 8-8-8 in the low three bytes, alpha ignored
+
+    explicit BitFieldPixels(const Layout& l)
+        : red(l.masks[0]), green(l.masks[1]), blue(l.masks[2]), alpha(l.masks[3]) {
+        ownAlpha = l.masks[3] != 0;
+        plain32 = l.bitCount == 32 && !ownAlpha && l.masks[0] == 0xFF0000 && l.masks[1] == 0xFF00 &&
+                  l.masks[2] == 0xFF;
+    }
+
+    void decodeRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, int bitCount) const {
+        if (plain32) {
+            for (std::int64_t x = 0; x < n; ++x, src += 4) {
+                dst[x] = kOpaque | std::to_integer<std::uint32_t>(src[2]) << 16 |
+                         std::to_integer<std::uint32_t>(src[1]) << 8 |
+                         std::to_integer<std::uint32_t>(src[0]);
+            }
+            return;
+        }
+        const int step = bitCount / 8;
+        for (std::int64_t x = 0; x < n; ++x, src += step) {
+            std::uint32_t p = std::to_integer<std::uint32_t>(src[0]) |
+                              std::to_integer<std::uint32_t>(src[1]) << 8;
+            if (step == 4)
+                p |= std::to_integer<std::uint32_t>(src[2]) << 16 |
+                     std::to_integer<std::uint32_t>(src[3]) << 24;
+            const std::uint32_t a = ownAlpha ? alpha(p) : 0xFF;
+            dst[x] = a << 24 | red(p) << 16 | green(p) << 8 | blue(p);
+        }
+    }
+};
+
+BmpResult refuse(std::string_view reason) {
+    return {3, reason};
+}
+
+BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
+                     const std::array<std::uint32_t, 256>& palette, const Target& target) {
+    const std::uint64_t bits =
+        static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.bitCount);
+    const std::uint64_t stride = (bits + 31) / 32 * 4;
+    const std::uint64_t rowPixelBytes = (bits + 7) / 8;  // the last row may lack its padding
+    const std::int64_t copyWidth = std::min(l.width, target.width);
+
+    const BitFieldPixels fields(l);
+    const std::span<const std::byte> data = file.subspan(l.pixelOffset);
+    std::uint64_t offset = 0;
+    for (std::int64_t r = 0; r < l.rows; ++r, offset += stride) {
+        if (offset > data.size() || rowPixelBytes > data.size() - offset)
+            return refuse(bmp_reason::kCutShort);
+        const std::int64_t y = l.topDown ? r : l.rows - 1 - r;
+        if (y >= target.height) continue;
+        const std::byte* src = data.data() + offset;
+        std::uint32_t* dst = target.row(y);
+        switch (l.bitCount) {
+            case 24:
+                decodeRgb24Row(src, dst, copyWidth);
+                break;
+            case 16:
+            case 32:
+                fields.decodeRow(src, dst, copyWidth, l.bitCount);
+                break;
+            default:
+                decodeIndexedRow(src, dst, copyWidth, l.bitCount, palette);
+                break;
+        }
+    }
+    return {};
+}
+
+// Run-length data: runs and literal stretches of colour indices, with escapes for the
+// end of a row, the end of the image and a jump ahead.  Rows count from the bottom.
+// Pixels the stream jumps over keep the picture's value.
+BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
+                     const std::array<std::uint32_t, 256>& palette, const Target& target) {
+    const bool four = l.coding == Coding::kRle4;
+    const std::span<const std::byte> data = file.subspan(l.pixelOffset);
+    std::size_t pos = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    auto put = [&](std::uint32_t index) {
+        const std::int64_t py = l.rows - 1 - y;
+        if (x < target.width && py < target.height) target.row(py)[x] = palette[index];
+        ++x;
+    };
+    auto nibbleOrByte = [&](std::uint32_t byte, std::int64_t i) {
+        return four ? (i % 2 == 0 ? byte >> 4 : byte & 0xF) : byte;
+    };
+
+    for (;;) {
+        // A stream may stop without its end mark once every row is done.
+        if (data.size() - pos < 2)
+            return y >= l.rows ? BmpResult{} : refuse(bmp_reason::kRunsBreakOff);
+        const std::uint32_t count = u8(data, pos);
+        const std::uint32_t value = u8(data, pos + 1);
+        pos += 2;
+        if (count > 0) {
+            for (std::int64_t i = 0; i < count; ++i) {
+                if (x >= l.width || y >= l.rows) return refuse(bmp_reason::kRunsOutside);
+                put(nibbleOrByte(value, i));
+            }
+            continue;
+        }
+        switch (value) {
+            case 0:  // end of row
+                x = 0;
+                if (++y > l.rows) return refuse(bmp_reason::kRunsOutside);
+                break;
+            case 1:  // end of image
+                return {};
+            case 2: {  // jump right and up
+                if (data.size() - pos < 2) return refuse(bmp_reason::kRunsBreakOff);
+                x += u8(data, pos);
+                y += u8(data, pos + 1);
+                pos += 2;
+                if (x > l.width || y > l.rows || (y == l.rows && x > 0))
+                    return refuse(bmp_reason::kRunsOutside);
+                break;
+            }
+            default: {  // a literal stretch of `value` pixels, padded to a 16-bit boundary
+                const std::size_t bytes = four ? (value + 1) / 2 : value;
+                for (std::int64_t i = 0; i < value; ++i) {
+                    const std::size_t at = pos + static_cast<std::size_t>(four ? i / 2 : i);
+                    if (at >= data.size()) return refuse(bmp_reason::kRunsBreakOff);
+                    if (x >= l.width || y >= l.rows) return refuse(bmp_reason::kRunsOutside);
+                    put(nibbleOrByte(u8(data, at), i));
+                }
+                pos += bytes + bytes % 2;
+                if (pos > data.size()) pos = data.size();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture) {
+    const std::size_t size = file.size();
+    if (size < 2 || file[0] != std::byte{'B'} || file[1] != std::byte{'M'})
+        return refuse(bmp_reason::kNotBmp);
+    if (size < kFileHeaderSize + 4) return refuse(bmp_reason::kHeaderCutShort);
+    const std::uint32_t headerSize = u32(file, kFileHeaderSize);
+    if (headerSize < kCoreHeaderSize || (headerSize > kCoreHeaderSize && headerSize < 16))
+        return refuse(bmp_reason::kHeaderSize);
+    if (headerSize > size - kFileHeaderSize) return refuse(bmp_reason::kHeaderCutShort);
+    const std::size_t h = kFileHeaderSize;
+    const bool core = headerSize == kCoreHeaderSize;
+    // The two-dimensional variants between 16 and 64 bytes give compression 3 and 4 other
+    // meanings (and this decoder refuses both).
+    const bool twoDimensional = headerSize > 12 && headerSize <= 64 && headerSize != 40 &&
+                                headerSize != 52 && headerSize != 56;
+    auto field32 = [&](std::size_t at) { return at + 4 <= headerSize ? u32(file, h + at) : 0; };
+
+    Layout l;
+    std::uint32_t compression = 0;
+    std::uint32_t coloursUsed = 0;
+    if (core) {
+        l.width = u16(file, h + 4);
+        l.rows = u16(file, h + 6);
+        l.bitCount = static_cast<int>(u16(file, h + 10));
+    } else {
+        l.width = static_cast<std::int32_t>(u32(file, h + 4));
+        const auto height = static_cast<std::int32_t>(u32(file, h + 8));
+        if (height == std::numeric_limits<std::int32_t>::min())
+            return refuse(bmp_reason::kImageSize);
+        l.topDown = height < 0;
+        l.rows = l.topDown ? -static_cast<std::int64_t>(height) : height;
+        l.bitCount = static_cast<int>(u16(file, h + 14));
+        compression = field32(16);
+        coloursUsed = field32(32);
+    }
+    if (l.width <= 0 || l.rows <= 0) return refuse(bmp_reason::kImageSize);
+    switch (l.bitCount) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return refuse(bmp_reason::kBitCount);
+    }
+
+    std::size_t masksAfterHeader = 0;
+    switch (compression) {
+        case 0:
+            l.coding = Coding::kPlain;
+            break;
+        case 1:
+            l.coding = l.bitCount == 8 ? Coding::kRle8 : Coding::kUnsupported;
+            break;
+        case 2:
+            l.coding = l.bitCount == 4 ? Coding::kRle4 : Coding::kUnsupported;
+            break;
+        case 3:
+        case 6:
+            l.coding = !twoDimensional && (l.bitCount == 16 || l.bitCount == 32)
+                           ? Coding::kBitFields
+                           : Coding::kUnsupported;
+            if (headerSize < 52) masksAfterHeader = compression == 3 ? 3 : 4;
+            break;
+        default:
+            l.coding = Coding::kUnsupported;
+            break;
+    }
+    if (l.coding == Coding::kUnsupported) return refuse(bmp_reason::kCompression);
+    const bool runs = l.coding == Coding::kRle8 || l.coding == Coding::kRle4;
+    if (runs && l.topDown) return refuse(bmp_reason::kRunsTopDown);
+
+    std::size_t tableStart = h + headerSize;
+    if (l.coding == Coding::kBitFields) {
+        if (masksAfterHeader > 0) {
+            if (size - tableStart < 4 * masksAfterHeader)
+                return refuse(bmp_reason::kHeaderCutShort);
+            for (std::size_t i = 0; i < masksAfterHeader; ++i)
+                l.masks[i] = u32(file, tableStart + 4 * i);
+            tableStart += 4 * masksAfterHeader;
+        } else {
+            for (std::size_t i = 0; i < 4; ++i)
+                l.masks[i] = field32(40 + 4 * i);
+        }
+        // Only 32-bit pixels under a header of 108 bytes or more bring their own alpha.
+        if (l.bitCount != 32 || headerSize < 108) l.masks[3] = 0;
+        const std::uint64_t pixelBits = (std::uint64_t{1} << l.bitCount) - 1;
+        std::uint32_t seen = 0;
+        for (std::uint32_t m : l.masks) {
+            if ((m & seen) != 0 || m > pixelBits || !contiguous(m))
+                return refuse(bmp_reason::kMasks);
+            seen |= m;
+        }
+        if ((l.masks[0] | l.masks[1] | l.masks[2]) == 0) return refuse(bmp_reason::kMasks);
+    } else if (l.bitCount == 16) {
+        l.masks = {0x7C00, 0x03E0, 0x001F, 0};
+    } else if (l.bitCount == 32) {
+        l.masks = {0xFF0000, 0xFF00, 0xFF, 0};
+    }
+
+    l.pixelOffset = u32(file, 10);
+    if (l.pixelOffset < tableStart || l.pixelOffset > size) return refuse(bmp_reason::kPixelOffset);
+
+    std::array<std::uint32_t, 256> palette;
+    palette.fill(kOpaque);  // indices beyond the table are black
+    if (l.bitCount <= 8) {
+        const std::size_t entrySize = core ? 3 : 4;
+        const std::size_t entries = std::size_t{1} << l.bitCount;
+        if (coloursUsed != 0 && coloursUsed > (size - tableStart) / entrySize)
+            return refuse(bmp_reason::kColourTable);
+        // A count of 0 means the full table, as far as the pixels leave room for it.
+        std::size_t count =
+            coloursUsed == 0 ? entries : std::min<std::size_t>(coloursUsed, entries);
+        count = std::min(count, (l.pixelOffset - tableStart) / entrySize);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = tableStart + i * entrySize;
+            palette[i] = kOpaque | u8(file, at + 2) << 16 | u8(file, at + 1) << 8 | u8(file, at);
+        }
+    }
+
+    const Target target(picture);
+    return runs ? decodeRuns(file, l, palette, target) : decodeRows(file, l, palette, target);
+}
+
+}  // namespace platform

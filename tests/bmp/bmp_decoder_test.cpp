@@ -1,0 +1,487 @@
+// The decoder over files built in memory: every layout it accepts, the files it refuses,
+// files cut short, run-length data, and how the image and the picture overlap.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bmp_decoder.h"
+#include "support/bmp_builder.h"
+
+namespace {
+
+using platform::BmpResult;
+using test_bmp::BmpFile;
+namespace reason = platform::bmp_reason;
+
+constexpr std::uint32_t K = 0xFFFF00FF;  // the key colour of a new picture
+
+struct Decoded {
+    BmpResult result;
+    std::vector<std::uint32_t> pixels;
+};
+
+Decoded decode(const std::vector<std::byte>& file, int width, int height) {
+    Decoded d{{}, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), K)};
+    d.result = platform::decodeBmp(file, platform::PictureView{width, height, d.pixels});
+    return d;
+}
+
+BmpFile image(int width, int height, int bitCount, std::vector<std::uint32_t> pixels) {
+    BmpFile f;
+    f.width = width;
+    f.height = height;
+    f.bitCount = bitCount;
+    f.pixels = std::move(pixels);
+    return f;
+}
+
+BmpFile indexed(int bitCount, std::vector<std::uint32_t> palette,
+                std::vector<std::uint32_t> pixels) {
+    BmpFile f = image(3, 2, bitCount, std::move(pixels));
+    f.palette = std::move(palette);
+    return f;
+}
+
+BmpFile withHeader(BmpFile f, std::uint32_t headerSize) {
+    f.headerSize = headerSize;
+    return f;
+}
+BmpFile topDown(BmpFile f) {
+    f.topDown = true;
+    return f;
+}
+BmpFile bitFields(BmpFile f, std::vector<std::uint32_t> masks,
+                  std::uint32_t compression = test_bmp::kBitFields) {
+    f.compression = compression;
+    f.masks = std::move(masks);
+    return f;
+}
+
+// ---- Layouts that load --------------------------------------------------------------
+
+struct LayoutCase {
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+    std::string name;
+    BmpFile file;
+    std::vector<std::uint32_t> expected;  // 3 x 2, top row first
+};
+
+const std::vector<std::uint32_t> kTable = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                                           0x123456, 0xFFFFFF, 0x808080, 0xABCDEF};
+
+std::vector<LayoutCase> layoutCases() {
+    return {
+        {"OneBitIndicesAreNotBlackAndWhite",
+         indexed(1, {0xFFFFFF, 0x102030}, {1, 0, 1, 0, 0, 1}),
+         {0xFF102030, 0xFFFFFFFF, 0xFF102030, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF102030}},
+        {"TwoBit",
+         indexed(2, kTable, {3, 2, 1, 0, 1, 2}),
+         {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000000, 0xFFFF0000, 0xFF00FF00}},
+        {"FourBit",
+         indexed(4, kTable, {7, 4, 5, 6, 0, 1}),
+         {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
+        {"EightBit",
+         indexed(8, kTable, {7, 4, 5, 6, 0, 1}),
+         {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
+        {"EightBitTopDown",
+         topDown(indexed(8, kTable, {7, 4, 5, 6, 0, 1})),
+         {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
+        {"CoreHeaderThreeByteEntries",
+         withHeader(indexed(8, kTable, {7, 4, 5, 6, 0, 1}), 12),
+         {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
+        {"IndexBeyondTableIsBlack",
+         indexed(8, {0xFFFFFF}, {0, 1, 200, 0, 0, 0}),
+         {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+        {"SixteenBitDefaultIs555WithTopBitIgnored",
+         image(3, 2, 16, {0x7FFF, 0x7C00, 0x0001, 0x8000, 0x03E0, 0x0421}),
+         {0xFFFFFFFF, 0xFFFF0000, 0xFF000008, 0xFF000000, 0xFF00FF00, 0xFF080808}},
+        {"SixteenBit565WidensFiveAndSixBits",
+         bitFields(image(3, 2, 16, {0xFFFF, 0x07E0, 0x0020, 0x0800, 0x8000, 0x0010}),
+                   {0xF800, 0x07E0, 0x001F}),
+         {0xFFFFFFFF, 0xFF00FF00, 0xFF000400, 0xFF080000, 0xFF840000, 0xFF000084}},
+        {"SixteenBit4444WidensFourBits",
+         bitFields(image(3, 2, 16, {0x0F00, 0x0050, 0x000A, 0x0FFF, 0, 0x0111}),
+                   {0x0F00, 0x00F0, 0x000F}),
+         {0xFFFF0000, 0xFF005500, 0xFF0000AA, 0xFFFFFFFF, 0xFF000000, 0xFF111111}},
+        {"SixteenBit231WidensOneBit",
+         bitFields(image(3, 2, 16, {0x01, 0x30, 0x02, 0x10, 0x3F, 0}), {0x30, 0x0E, 0x01}),
+         {0xFF0000FF, 0xFFFF0000, 0xFF002400, 0xFF550000, 0xFFFFFFFF, 0xFF000000}},
+        {"TwentyFourBit",
+         image(3, 2, 24, {0x010203, 0xFFFFFF, 0, 0x80FF00, 0x00FF80, 0xFEDCBA}),
+         {0xFF010203, 0xFFFFFFFF, 0xFF000000, 0xFF80FF00, 0xFF00FF80, 0xFFFEDCBA}},
+        {"ThirtyTwoBitUnusedByteIsNotAlpha",
+         image(3, 2, 32, {0x00010203, 0x7FFFFFFF, 0xFF000000, 0x12345678, 0, 0x01000000}),
+         {0xFF010203, 0xFFFFFFFF, 0xFF000000, 0xFF345678, 0xFF000000, 0xFF000000}},
+        {"ThirtyTwoBitMasksInAnyOrder",
+         bitFields(image(3, 2, 32, {0xFF000000, 0x00000FF0, 0x00FF0000, 0x12345678, 0, 0xFFFFFFFF}),
+                   {0xFF000000, 0x00000FF0, 0x00FF0000}),
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF126734, 0xFF000000, 0xFFFFFFFF}},
+        {"TenBitChannelsKeepTheirTopEightBits",
+         bitFields(image(3, 2, 32, {0x3FF00000, 0x20000000, 0x0007FC00, 0x000001FF, 0x3FFFFFFF, 3}),
+                   {0x3FF00000, 0x000FFC00, 0x000003FF}),
+         {0xFFFF0000, 0xFF800000, 0xFF007F00, 0xFF00007F, 0xFFFFFFFF, 0xFF000000}},
+        {"AlphaMaskUnder108ByteHeader",
+         withHeader(
+             bitFields(
+                 image(3, 2, 32, {0x80FF0000, 0x00000000, 0xFF0000FF, 0x01020304, 0, 0x7F00FF00}),
+                 {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+             108),
+         {0x80FF0000, 0x00000000, 0xFF0000FF, 0x01020304, 0x00000000, 0x7F00FF00}},
+        {"AlphaMaskUnder124ByteHeaderWidensTwoBits",
+         withHeader(
+             bitFields(image(3, 2, 32, {0x3FF00000, 0x40000000, 0x80000000, 0xC0000000, 0, 0}),
+                       {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}),
+             124),
+         {0x00FF0000, 0x55000000, 0xAA000000, 0xFF000000, 0x00000000, 0x00000000}},
+        {"AlphaMaskIgnoredAfter40ByteHeader",
+         bitFields(image(3, 2, 32, {0x00FF0000, 0x12000000, 0, 0, 0, 0}),
+                   {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, test_bmp::kAlphaBitFields),
+         {0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"AlphaMaskIgnoredIn56ByteHeader",
+         withHeader(bitFields(image(3, 2, 32, {0x00FF0000, 0x12000000, 0, 0, 0, 0}),
+                              {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+                    56),
+         {0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"AlphaMaskIgnoredFor16BitPixels",
+         withHeader(bitFields(image(3, 2, 16, {0x0F00, 0x1000, 0, 0, 0, 0}),
+                              {0x0F00, 0x00F0, 0x000F, 0xF000}),
+                    124),
+         {0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"MasksInA52ByteHeader",
+         withHeader(bitFields(image(3, 2, 32, {0xFF000000, 0x0000FF00, 0x000000FF, 0, 0, 0}),
+                              {0xFF000000, 0x0000FF00, 0x000000FF}),
+                    52),
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"ZeroMaskChannelReadsZero",
+         bitFields(image(3, 2, 16, {0xFFFF, 0xFF00, 0x00FF, 0, 0, 0}), {0xFF00, 0x00FF, 0}),
+         {0xFFFFFF00, 0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000, 0xFF000000}},
+    };
+}
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, LoadTheExpectedPixels) {
+    const auto& c = GetParam();
+    const Decoded d = decode(c.file.bytes(), 3, 2);
+    EXPECT_EQ(d.result.code, 0) << d.result.reason;
+    EXPECT_EQ(d.pixels, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmp, Layouts, testing::ValuesIn(layoutCases()),
+                         [](const auto& tp) { return tp.param.name; });
+
+// Every header size gives the same image; the sizes between 16 and 64 bytes carry only
+// as many fields as they have room for.
+TEST(BmpHeaders, EverySizeGivesTheSamePixels) {
+    for (std::uint32_t size : {12u, 16u, 20u, 24u, 36u, 40u, 52u, 56u, 64u, 108u, 124u, 200u}) {
+        for (int bitCount : {4, 24}) {
+            SCOPED_TRACE("header " + std::to_string(size) + ", " + std::to_string(bitCount) +
+                         " bits");
+            BmpFile f =
+                bitCount == 4
+                    ? indexed(4, kTable, {7, 4, 5, 6, 0, 1})
+                    : image(3, 2, 24, {0xABCDEF, 0x123456, 0xFFFFFF, 0x808080, 0, 0xFF0000});
+            f.headerSize = size;
+            const Decoded d = decode(f.bytes(), 3, 2);
+            EXPECT_EQ(d.result.code, 0) << d.result.reason;
+            EXPECT_EQ(d.pixels, (std::vector<std::uint32_t>{0xFFABCDEF, 0xFF123456, 0xFFFFFFFF,
+                                                            0xFF808080, 0xFF000000, 0xFFFF0000}));
+        }
+    }
+}
+
+// The colour table is only as long as the pixel offset leaves room for, and a count larger
+// than the indices can reach uses the entries they can.
+TEST(BmpColourTable, CountZeroMeansTheTableUpToThePixels) {
+    BmpFile f = withHeader(indexed(8, {0x111111, 0x222222, 0x333333}, {0, 1, 2, 3, 0, 0}), 12);
+    const Decoded d = decode(f.bytes(), 3, 2);  // no count field: the three entries stored
+    EXPECT_EQ(d.result.code, 0);
+    EXPECT_EQ(d.pixels, (std::vector<std::uint32_t>{0xFF111111, 0xFF222222, 0xFF333333, 0xFF000000,
+                                                    0xFF111111, 0xFF111111}));
+
+    BmpFile big = indexed(1, {0x111111, 0x222222, 0x333333}, {0, 1, 0, 1, 1, 1});
+    big.colorsUsed = 3;
+    EXPECT_EQ(decode(big.bytes(), 3, 2).result.code, 0);
+}
+
+// ---- Files that are refused ---------------------------------------------------------
+
+struct BadCase {
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+    std::string name;
+    std::vector<std::byte> file;
+    std::string_view reason;
+};
+
+template <class Change>
+std::vector<std::byte> changed(BmpFile f, Change change) {
+    change(f);
+    return f.bytes();
+}
+
+std::vector<std::byte> text(std::string_view s) {
+    std::vector<std::byte> out;
+    for (char c : s)
+        out.push_back(static_cast<std::byte>(c));
+    return out;
+}
+
+std::vector<std::byte> patched32(std::vector<std::byte> file, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = static_cast<std::byte>(v >> (8 * i));
+    return file;
+}
+
+std::vector<BadCase> badCases() {
+    const BmpFile rgb = image(3, 2, 24, {});
+    const BmpFile pal = indexed(8, kTable, {});
+    const BmpFile b16 = bitFields(image(3, 2, 16, {}), {0xF800, 0x07E0, 0x001F});
+    return {
+        {"Empty", {}, reason::kNotBmp},
+        {"Text", text("just some text, named .bmp\n"), reason::kNotBmp},
+        {"OnlyTheFileHeader", test_bmp::truncated(rgb.bytes(), 14), reason::kHeaderCutShort},
+        {"CutInsideTheInfoHeader", test_bmp::truncated(rgb.bytes(), 30), reason::kHeaderCutShort},
+        {"CutInsideTheMasks", test_bmp::truncated(b16.bytes(), 14 + 40 + 6),
+         reason::kHeaderCutShort},
+        {"HeaderSize13", changed(rgb, [](BmpFile& f) { f.headerSize = 13; }), reason::kHeaderSize},
+        {"HeaderSize0", patched32(rgb.bytes(), 14, 0), reason::kHeaderSize},
+        {"HeaderSizeHuge", patched32(rgb.bytes(), 14, 0xFFFFFFF0), reason::kHeaderCutShort},
+        {"WidthZero", patched32(rgb.bytes(), 18, 0), reason::kImageSize},
+        {"WidthNegative", patched32(rgb.bytes(), 18, static_cast<std::uint32_t>(-3)),
+         reason::kImageSize},
+        {"HeightZero", patched32(rgb.bytes(), 22, 0), reason::kImageSize},
+        {"HeightMinimum", patched32(rgb.bytes(), 22, 0x80000000), reason::kImageSize},
+        {"CoreWidthZero", changed(withHeader(rgb, 12), [](BmpFile& f) { f.width = 0; }),
+         reason::kImageSize},
+        {"BitCount3", changed(rgb, [](BmpFile& f) { f.bitCount = 3; }), reason::kBitCount},
+        {"BitCount64", changed(rgb, [](BmpFile& f) { f.bitCount = 64; }), reason::kBitCount},
+        {"BitCount0", changed(rgb, [](BmpFile& f) { f.bitCount = 0; }), reason::kBitCount},
+        {"Jpeg", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kJpeg; }),
+         reason::kCompression},
+        {"Png", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kPng; }),
+         reason::kCompression},
+        {"UnknownCompression", changed(rgb, [](BmpFile& f) { f.compression = 7; }),
+         reason::kCompression},
+        {"BitFieldsOn24Bits", bitFields(rgb, {0xFF0000, 0xFF00, 0xFF}).bytes(),
+         reason::kCompression},
+        {"Rle8On24Bits", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kRle8; }),
+         reason::kCompression},
+        {"HuffmanIn64ByteHeader",
+         changed(indexed(1, {0, 0xFFFFFF}, {}),
+                 [](BmpFile& f) {
+                     f.headerSize = 64;
+                     f.compression = 3;
+                 }),
+         reason::kCompression},
+        {"RunLength24In64ByteHeader",
+         changed(rgb,
+                 [](BmpFile& f) {
+                     f.headerSize = 64;
+                     f.compression = 4;
+                 }),
+         reason::kCompression},
+        {"MasksOverlap", bitFields(image(3, 2, 16, {}), {0xF800, 0x0FE0, 0x001F}).bytes(),
+         reason::kMasks},
+        {"MaskNotContiguous", bitFields(image(3, 2, 16, {}), {0xF800, 0x07E0, 0x0015}).bytes(),
+         reason::kMasks},
+        {"MaskWiderThanThePixel", bitFields(image(3, 2, 16, {}), {0xF8000, 0x07E0, 0x1F}).bytes(),
+         reason::kMasks},
+        {"MasksAllZero", bitFields(image(3, 2, 32, {}), {0, 0, 0}).bytes(), reason::kMasks},
+        {"AlphaMaskOverlaps",
+         withHeader(bitFields(image(3, 2, 32, {}), {0xFF0000, 0xFF00, 0xFF, 0xFF000080}), 124)
+             .bytes(),
+         reason::kMasks},
+        {"ColourCountBeyondTheFile", changed(pal, [](BmpFile& f) { f.colorsUsed = 305402420; }),
+         reason::kColourTable},
+        {"ColourCountAllOnes", changed(pal, [](BmpFile& f) { f.colorsUsed = 0xFFFFFFFF; }),
+         reason::kColourTable},
+        {"PixelOffsetBeyondTheEnd",
+         changed(rgb, [](BmpFile& f) { f.pixelOffsetField = 0xFFFFFFFF; }), reason::kPixelOffset},
+        {"PixelOffsetInsideTheHeaders", changed(rgb, [](BmpFile& f) { f.pixelOffsetField = 20; }),
+         reason::kPixelOffset},
+        {"PixelOffsetInsideTheMasks",
+         changed(b16, [](BmpFile& f) { f.pixelOffsetField = 14 + 40 + 4; }), reason::kPixelOffset},
+        {"WidestWidth", patched32(rgb.bytes(), 18, 0x7FFFFFFF), reason::kCutShort},
+        {"TallestHeight", patched32(rgb.bytes(), 22, 0x7FFFFFFF), reason::kCutShort},
+        {"TallestTopDown", patched32(rgb.bytes(), 22, 0x80000001), reason::kCutShort},
+        {"RunLengthTopDown",
+         changed(pal,
+                 [](BmpFile& f) {
+                     f.compression = test_bmp::kRle8;
+                     f.topDown = true;
+                     f.pixelData = {0, 1};
+                 }),
+         reason::kRunsTopDown},
+    };
+}
+
+class BadFiles : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFiles, AreRefusedForTheirReason) {
+    const auto& c = GetParam();
+    const Decoded d = decode(c.file, 3, 2);
+    EXPECT_EQ(d.result.code, 3);
+    EXPECT_EQ(d.result.reason, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmp, BadFiles, testing::ValuesIn(badCases()),
+                         [](const auto& tp) { return tp.param.name; });
+
+// A file-size field that lies, reserved fields, planes and resolution play no part.
+TEST(BmpHeaders, FieldsThatLieAreIgnored) {
+    BmpFile f = image(3, 2, 24, {1, 2, 3, 4, 5, 6});
+    f.fileSizeField = 0x7FFFFFFF;
+    f.imageSizeField = 0xFFFFFFFF;
+    f.planes = 30000;
+    const Decoded d = decode(f.bytes(), 3, 2);
+    EXPECT_EQ(d.result.code, 0) << d.result.reason;
+    EXPECT_EQ(d.pixels[5], 0xFF000006u);
+}
+
+// ---- Files cut short ----------------------------------------------------------------
+
+// A 2 x 4 24-bit file, cut at several points; rows are 8 bytes (6 of pixels, 2 padding).
+TEST(BmpCutShort, KeepsTheRowsReadBeforeTheEnd) {
+    const std::vector<std::uint32_t> px = {0x11, 0x12, 0x21, 0x22, 0x31, 0x32, 0x41, 0x42};
+    struct Cut {
+        bool topDown;
+        std::size_t pixelBytes;
+        std::vector<std::uint32_t> expected;
+    };
+    const std::uint32_t o = 0xFF000000;
+    const std::vector<Cut> cuts = {
+        {false, 0, {K, K, K, K, K, K, K, K}},
+        {false, 5, {K, K, K, K, K, K, K, K}},
+        {false, 8, {K, K, K, K, K, K, o | 0x41, o | 0x42}},
+        {false, 8 + 6, {K, K, K, K, o | 0x31, o | 0x32, o | 0x41, o | 0x42}},  // padding missing
+        {false, 29, {K, K, o | 0x21, o | 0x22, o | 0x31, o | 0x32, o | 0x41, o | 0x42}},
+        {true, 20, {o | 0x11, o | 0x12, o | 0x21, o | 0x22, K, K, K, K}},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(std::to_string(c.pixelBytes) + (c.topDown ? " top-down" : " bottom-up"));
+        BmpFile f = image(2, 4, 24, px);
+        f.topDown = c.topDown;
+        const Decoded d =
+            decode(test_bmp::truncated(f.bytes(), f.pixelOffset() + c.pixelBytes), 2, 4);
+        EXPECT_EQ(d.result.code, 3);
+        EXPECT_EQ(d.result.reason, reason::kCutShort);
+        EXPECT_EQ(d.pixels, c.expected);
+    }
+    // Without the last row's padding the file is complete.
+    BmpFile f = image(2, 4, 24, px);
+    EXPECT_EQ(decode(test_bmp::truncated(f.bytes(), f.pixelOffset() + 30), 2, 4).result.code, 0);
+}
+
+// ---- Run-length data ----------------------------------------------------------------
+
+struct RunCase {
+    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+    std::string name;
+    int bitCount;
+    std::vector<std::uint8_t> data;
+    int code;
+    std::vector<std::uint32_t> expected;  // 4 x 3, top row first
+};
+
+std::vector<RunCase> runCases() {
+    const std::uint32_t a = 0xFF000000, r = 0xFFFF0000, g = 0xFF00FF00, b = 0xFF0000FF;
+    // Colour indices: 0 black, 1 red, 2 green, 3 blue.  Rows count from the bottom.
+    return {
+        {"Rle8RunsAndLiterals",
+         8,
+         {4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 1, 3, 0, 0, 2, 3, 0, 1},
+         0,
+         {b, b, K, K, g, b, g, b, r, r, r, r}},
+        {"Rle8DeltaSkipsPixels",
+         8,
+         {1, 1, 0, 2, 2, 1, 1, 2, 0, 0, 2, 3, 0, 1},
+         0,
+         {b, b, K, K, K, K, K, g, r, K, K, K}},
+        {"Rle8EndOfImageLeavesTheRest", 8, {2, 2, 0, 1}, 0, {K, K, K, K, K, K, K, K, g, g, K, K}},
+        {"Rle8EndsAfterTheLastRowWithoutMark",
+         8,
+         {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0},
+         0,
+         {b, b, b, b, g, g, g, g, r, r, r, r}},
+        {"Rle4AlternatesNibbles",
+         4,
+         {4, 0x12, 0, 0, 0, 3, 0x32, 0x10, 0, 0, 3, 0x30, 0, 1},
+         0,
+         {b, a, b, K, b, g, r, K, r, g, r, g}},
+        {"Rle8RunPastTheRowEnd", 8, {3, 1, 2, 2, 0, 1}, 3, {K, K, K, K, K, K, K, K, r, r, r, g}},
+        {"Rle8LiteralPastTheRowEnd",
+         8,
+         {0, 5, 1, 2, 3, 1, 2, 0},
+         3,
+         {K, K, K, K, K, K, K, K, r, g, b, r}},
+        {"Rle8RowsPastTheTop",
+         8,
+         {0, 0, 0, 0, 0, 0, 1, 1},
+         3,
+         {K, K, K, K, K, K, K, K, K, K, K, K}},
+        {"Rle8DeltaPastTheRowEnd", 8, {1, 1, 0, 2, 4, 0}, 3, {K, K, K, K, K, K, K, K, r, K, K, K}},
+        {"Rle8DeltaPastTheTop",
+         8,
+         {1, 1, 0, 2, 0, 3, 1, 1},
+         3,
+         {K, K, K, K, K, K, K, K, r, K, K, K}},
+        {"Rle8BreaksOffInARun", 8, {2, 3, 0, 0, 2}, 3, {K, K, K, K, K, K, K, K, b, b, K, K}},
+        {"Rle8BreaksOffInALiteral", 8, {0, 4, 1, 2}, 3, {K, K, K, K, K, K, K, K, r, g, K, K}},
+        {"Rle8BreaksOffInADelta", 8, {1, 1, 0, 2, 1}, 3, {K, K, K, K, K, K, K, K, r, K, K, K}},
+        {"Rle8BreaksOffWithoutEndMark", 8, {1, 1}, 3, {K, K, K, K, K, K, K, K, r, K, K, K}},
+        {"Rle4BreaksOffInALiteral", 4, {0, 4, 0x12}, 3, {K, K, K, K, K, K, K, K, r, g, K, K}},
+        {"Rle4RunPastTheRowEnd", 4, {5, 0x12, 0, 1}, 3, {K, K, K, K, K, K, K, K, r, g, r, g}},
+    };
+}
+
+class Runs : public testing::TestWithParam<RunCase> {};
+
+TEST_P(Runs, DecodeAndKeepWhatTheyWrote) {
+    const auto& c = GetParam();
+    BmpFile f = indexed(c.bitCount, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, {});
+    f.width = 4;
+    f.height = 3;
+    f.compression = c.bitCount == 8 ? test_bmp::kRle8 : test_bmp::kRle4;
+    f.pixelData = c.data;
+    const Decoded d = decode(f.bytes(), 4, 3);
+    EXPECT_EQ(d.result.code, c.code) << d.result.reason;
+    EXPECT_EQ(d.pixels, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmp, Runs, testing::ValuesIn(runCases()),
+                         [](const auto& tp) { return tp.param.name; });
+
+// ---- Overlap of image and picture ---------------------------------------------------
+
+TEST(BmpOverlap, SmallerImageLeavesTheRestAndLargerIsCutAtRightAndBottom) {
+    // A 3 x 3 image, pixel value 0xYX (row Y, column X, from the top).
+    BmpFile f = image(3, 3, 24, {0x00, 0x01, 0x02, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22});
+    const std::uint32_t o = 0xFF000000;
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "top-down" : "bottom-up");
+        f.topDown = down;
+        const Decoded small = decode(f.bytes(), 4, 4);
+        EXPECT_EQ(small.result.code, 0);
+        EXPECT_EQ(small.pixels, (std::vector<std::uint32_t>{o, o | 0x01, o | 0x02, K, o | 0x10,
+                                                            o | 0x11, o | 0x12, K, o | 0x20,
+                                                            o | 0x21, o | 0x22, K, K, K, K, K}));
+        const Decoded large = decode(f.bytes(), 2, 2);
+        EXPECT_EQ(large.result.code, 0);
+        EXPECT_EQ(large.pixels, (std::vector<std::uint32_t>{o, o | 0x01, o | 0x10, o | 0x11}));
+    }
+    // Run-length images overlap the same way.
+    BmpFile runs = indexed(8, {0x000000, 0xFF0000, 0x00FF00}, {});
+    runs.width = 3;
+    runs.height = 3;
+    runs.compression = test_bmp::kRle8;
+    runs.pixelData = {3, 1, 0, 0, 3, 2, 0, 0, 3, 1, 0, 1};
+    const Decoded cut = decode(runs.bytes(), 2, 2);
+    EXPECT_EQ(cut.result.code, 0);
+    EXPECT_EQ(cut.pixels,
+              (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00}));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// loadPicture over real files: the codes of the file layer, and the picture it fills.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "picture_store.h"
+#include "platform.h"
+#include "screen.h"
+#include "support/bmp_builder.h"
+
+namespace {
+
+constexpr std::uint32_t K = 0xFFFF00FF;
+
+class LoadPicture : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("balloons-bmp-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        for (Picture p : pictures_)
+            destroyPicture(p);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string file(const std::string& name, const std::vector<std::byte>& bytes) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(test_bmp::writeFile(path, bytes));
+        return path;
+    }
+    Picture picture(int width, int height) {
+        pictures_.push_back(createPicture(width, height));
+        return pictures_.back();
+    }
+
+    std::filesystem::path dir_;
+    std::vector<Picture> pictures_;
+};
+
+std::vector<std::uint32_t> pixelsOf(Picture p) {
+    const auto view = platform::pictureView(p);
+    return {view.pixels.begin(), view.pixels.end()};
+}
+
+TEST_F(LoadPicture, NarrowerBalloonLeavesTheRightColumnsInTheKeyColour) {
+    std::vector<std::uint32_t> argb(150 * 171);
+    for (std::size_t i = 0; i < argb.size(); ++i)
+        argb[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    const Picture balloon = picture(160, 171);
+    ASSERT_EQ(loadPicture(file("b0.bmp", test_bmp::rgb24(150, 171, argb).bytes()), balloon), 0);
+    const auto px = pixelsOf(balloon);
+    for (int y = 0; y < 171; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const std::uint32_t want = x < 150 ? 0xFF000000 | argb[y * 150 + x] : K;
+            ASSERT_EQ(px[y * 160 + x], want) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(LoadPicture, FileCodes) {
+    const Picture p = picture(4, 4);
+    EXPECT_EQ(loadPicture((dir_ / "missing.bmp").string(), p), 2);
+    EXPECT_EQ(loadPicture(dir_.string(), p), 2);  // a directory is no file
+    EXPECT_EQ(loadPicture(std::string_view("b0.bmp\0x", 8), p), 2);
+    const std::string text = "not a picture\n";
+    std::vector<std::byte> textBytes;
+    for (char c : text)
+        textBytes.push_back(static_cast<std::byte>(c));
+    EXPECT_EQ(loadPicture(file("text.bmp", textBytes), p), 3);
+    EXPECT_EQ(loadPicture(file("empty.bmp", {}), p), 3);
+    EXPECT_EQ(pixelsOf(p), std::vector<std::uint32_t>(16, K));
+}
+
+TEST_F(LoadPicture, HandleNamingNoLivePictureGives1) {
+    const std::string path =
+        file("ok.bmp", test_bmp::rgb24(1, 1, std::vector<std::uint32_t>{1}).bytes());
+    const Picture gone = createPicture(2, 2);
+    destroyPicture(gone);
+    EXPECT_EQ(loadPicture(path, gone), 1);
+    EXPECT_EQ(loadPicture(path, Picture{}), 1);
+}
+
+// The rows read before the end stay written, and the store hears of them, so that
+// drawing the picture shows them.
+TEST_F(LoadPicture, CutShortFileKeepsItsRowsAndReportsThem) {
+    test_bmp::BmpFile f = test_bmp::rgb24(2, 3, std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6});
+    const std::string path = file("cut.bmp", test_bmp::truncated(f.bytes(), f.pixelOffset() + 8));
+    const Picture p = picture(2, 3);
+    EXPECT_EQ(loadPicture(path, p), 3);
+    EXPECT_EQ(pixelsOf(p), (std::vector<std::uint32_t>{K, K, K, K, 0xFF000005, 0xFF000006}));
+
+    headless::reset();
+    ASSERT_EQ(openDisplay(800, 600), 0);
+    EXPECT_EQ(drawPicture(p, 0, 0), 0);
+    const auto screen = platform::screenPixels();
+    EXPECT_EQ(screen[2 * 800], 0xFF000005u);
+    EXPECT_EQ(screen[2 * 800 + 1], 0xFF000006u);
+    EXPECT_EQ(screen[0], 0xFF000000u);  // the key colour is never drawn
+}
+
+}  // namespace
