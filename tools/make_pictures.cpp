@@ -353,13 +353,44 @@ void paintTree(Image& img, const Tree& t) {
     }
 }
 
-void paintVillage(Image& img) {
-    // Houses on the ridge of the nearer hills, and a church with a spire.
+// A house standing on row `base`: whitewashed walls with small windows under a red roof,
+// or a church tower with a slate spire; far ones fade into the haze.
+void paintHouse(Image& img, int left, int width, int height, int base, bool church, double haze) {
+    const int right = left + width;
+    const int wallTop = base - height;
+    const Rgb wall = church ? Rgb{214, 206, 188} : Rgb{232, 222, 198};
+    for (int x = left; x <= right; ++x) {
+        for (int y = wallTop; y <= base; ++y) {
+            const bool window = !church && (x - left) % 4 == 2 && (y - wallTop) % 4 == 2;
+            Rgb c = x == right ? wall * 0.78 : wall;
+            if (window) c = Rgb{70, 70, 80};
+            img.set(wrapIndex(x, landscapeWidth), y, mix(c, skyHorizon, haze));
+        }
+    }
+    const double mid = (left + right) / 2.0;
+    const int roofHeight = church ? 14 : int(width * 0.45) + 2;
+    for (int y = wallTop - roofHeight; y < wallTop; ++y) {
+        const double rise = double(y - (wallTop - roofHeight) + 1) / roofHeight;
+        const double half = church ? 3.5 * rise : (width / 2.0 + 1) * rise;
+        for (int x = left - 1; x <= right + 1; ++x) {
+            const double dx = x - mid;
+            if (std::abs(dx) <= half) {
+                const Rgb roof = church ? Rgb{90, 96, 112} : Rgb{178, 74, 52};
+                img.set(wrapIndex(x, landscapeWidth), y,
+                        mix(dx > 0 ? roof * 0.75 : roof, skyHorizon, haze));
+            }
+        }
+    }
+}
+
+void paintVillages(Image& img) {
+    // A village on the ridge of the nearer hills, round its church.
     struct House {
-        double x, w, h;
+        int x, width, height;
         bool church;
     };
-    constexpr std::array<House, 8> houses{{
+    constexpr std::array<House, 8> village{{
+        {868, 8, 6, false},
         {880, 12, 8, false},
         {896, 9, 7, false},
         {911, 14, 9, false},
@@ -367,40 +398,25 @@ void paintVillage(Image& img) {
         {946, 13, 8, false},
         {963, 10, 7, false},
         {978, 12, 8, false},
-        {868, 8, 6, false},
     }};
-    for (const House& hs : houses) {
-        const int left = int(hs.x);
-        const int right = int(hs.x + hs.w);
+    for (const House& h : village) {
         double ground = 0;
-        for (int x = left; x <= right; ++x)
+        for (int x = h.x; x <= h.x + h.width; ++x)
             ground = std::max(ground, nearHill(x));
-        const int base = int(ground) + 3;
-        const int wallTop = base - int(hs.h);
-        const Rgb wall = hs.church ? Rgb{214, 206, 188} : Rgb{230, 220, 196};
-        for (int x = left; x <= right; ++x) {
-            for (int y = wallTop; y <= base; ++y) {
-                const bool window = !hs.church && (x - left) % 4 == 2 && (y - wallTop) % 4 == 2;
-                Rgb c = x == right ? wall * 0.78 : wall;
-                if (window) c = Rgb{70, 70, 80};
-                img.set(x, y, mix(c, skyHorizon, 0.12));
-            }
-        }
-        // Roof or spire.
-        const double mid = (left + right) / 2.0;
-        const int roofHeight = hs.church ? 14 : int(hs.w * 0.45) + 2;
-        for (int y = wallTop - roofHeight; y < wallTop; ++y) {
-            const double half = (hs.w / 2 + 1) * (y - (wallTop - roofHeight) + 1) / roofHeight;
-            const double spireHalf =
-                hs.church ? 3.5 * (y - (wallTop - roofHeight) + 1) / roofHeight : half;
-            for (int x = left - 1; x <= right + 1; ++x) {
-                const double dx = x + 0.5 - mid - 0.5;
-                if (std::abs(dx) <= spireHalf) {
-                    const Rgb roof = hs.church ? Rgb{90, 96, 112} : Rgb{178, 74, 52};
-                    img.set(x, y, mix(dx > 0 ? roof * 0.75 : roof, skyHorizon, 0.12));
-                }
-            }
-        }
+        paintHouse(img, h.x, h.width, h.height, int(ground) + 3, h.church, 0.12);
+    }
+    // Farms out in the fields, larger the nearer they stand.
+    struct Farm {
+        int x, base;
+    };
+    constexpr std::array<Farm, 5> farms{
+        {{250, 470}, {575, 549}, {1130, 462}, {1270, 556}, {1480, 488}}};
+    for (const Farm& f : farms) {
+        const double scale = 0.6 + (f.base - 440) * 0.012;
+        const int width = int(14 * scale), height = int(8 * scale);
+        paintHouse(img, f.x, width, height, f.base, false, 0.2 * (1 - scale / 2));
+        paintHouse(img, f.x + width + 2, int(width * 0.7), int(height * 0.8), f.base, false,
+                   0.2 * (1 - scale / 2));
     }
 }
 
@@ -456,7 +472,7 @@ Image paintBackground() {
             img.set(x, y, c);
         }
     }
-    paintVillage(img);
+    paintVillages(img);
     for (const Tree& t : makeTrees())
         paintTree(img, t);
     return img;
