@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t openingPixel = 0xFF000000u;
 
-std::array<std::uint32_t, std::size_t{screenWidth} * screenHeight> page;
+alignas(64) std::array<std::uint32_t, std::size_t{screenWidth} * screenHeight> page;
 bool open = false;
 std::atomic<int> lockDepth{0};
 

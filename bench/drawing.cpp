@@ -1,0 +1,166 @@
+// The drawing operations on one frame's load: the two background copies, 24 picture copies
+// of balloon and basket size, 312 short lines and a line of text; and the blend alone, by
+// the operation and by each row kernel.  Read them against the baselines of the same run.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "picture_store.h"
+#include "pixel_kernels.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace {
+
+constexpr std::uint32_t key = 0xFFFF00FFu;
+
+std::uint32_t randomOpaque(std::mt19937& random) {
+    std::uint32_t p = 0;
+    do {
+        p = 0xFF000000u | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+    } while ((p & 0xFFFFFFu) == 0xFF00FFu);
+    return p;
+}
+
+// A balloon's envelope is roughly an ellipse over a narrow neck; the rest is key colour.
+bool insideBalloon(int x, int y) {
+    const double dx = (x - 79.5) / 80.0;
+    const double dy = (y - 72.0) / 73.0;
+    if (dy <= 1.0 && dx * dx + dy * dy <= 1.0) return true;
+    return y > 140 && std::abs(x - 79.5) < 20.0 - (y - 140) * 0.4;
+}
+
+// The basket: a solid box whose two top corners are cut away.
+bool insideBasket(int x, int y) {
+    return !(y < 3 && (x < 3 || x > 28));
+}
+
+struct Frame {
+    Picture background;
+    std::array<Picture, 6> balloons{};
+    Picture basket;
+};
+
+Picture makePicture(int width, int height, bool (*inside)(int, int), std::mt19937& random) {
+    const Picture picture = createPicture(width, height);
+    const platform::PictureView view = platform::pictureView(picture);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            view.pixels[static_cast<std::size_t>(y * width + x)] =
+                inside(x, y) ? randomOpaque(random) : key;
+        }
+    }
+    platform::pictureChanged(picture);
+    return picture;
+}
+
+// Made once: the screen and the pictures live for the whole benchmark program.
+const Frame& frame() {
+    static const Frame made = [] {
+        std::mt19937 random(7);
+        platform::openScreen();
+        Frame f;
+        f.background = makePicture(
+            1600, 600, [](int, int) { return true; }, random);
+        for (Picture& balloon : f.balloons)
+            balloon = makePicture(160, 171, insideBalloon, random);
+        f.basket = makePicture(32, 25, insideBasket, random);
+        return f;
+    }();
+    return made;
+}
+
+constexpr float scrollX = -1037.0f;
+
+void drawBackground(const Frame& f) {
+    blendPicture(f.background, scrollX, 0, 60);
+    blendPicture(f.background, scrollX + 1600, 0, 60);
+}
+
+// Twelve racers spread over the screen and a little beyond it, as in a race.
+void drawRacers(const Frame& f, int frameNumber) {
+    for (int i = 0; i < 12; ++i) {
+        const float left = static_cast<float>(-60 + i * 75);
+        const float top = static_cast<float>(40 + (i * 97 + frameNumber) % 380);
+        const float swing = left + 1.5f * std::cos(static_cast<float>(i + frameNumber) / 10.0f);
+        drawPicture(f.balloons[static_cast<std::size_t>(i % 6)], left, top);
+        drawLine(left + 80, top + 171, swing + 80, top + 173, 0xFF000000u);
+        drawPicture(f.basket, swing + 64, top + 173);
+    }
+}
+
+void drawGauge() {
+    for (int row = 0; row < 600; row += 2) {
+        const double w = 32.0 * std::abs(std::sin(3.0 + (row - 85) / 100.0));
+        drawLine(0, static_cast<float>(row), static_cast<float>(w), static_cast<float>(row),
+                 0x55FFFFFFu);
+    }
+}
+
+void BM_DrawingFrame(benchmark::State& state) {
+    const Frame& f = frame();
+    int frameNumber = 0;
+    for (auto _ : state) {
+        lockScreen();
+        drawBackground(f);
+        drawGauge();
+        drawRacers(f, frameNumber++);
+        drawText(2, 2, "Place: 12 / 12 Time: 42", 0xFFFFFFFFu);
+        unlockScreen();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawingFrame);
+
+void BM_DrawingBlend(benchmark::State& state) {
+    const Frame& f = frame();
+    for (auto _ : state) {
+        lockScreen();
+        drawBackground(f);
+        unlockScreen();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawingBlend);
+
+void BM_DrawingPictureCopies(benchmark::State& state) {
+    const Frame& f = frame();
+    int frameNumber = 0;
+    for (auto _ : state) {
+        lockScreen();
+        drawRacers(f, frameNumber++);
+        unlockScreen();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawingPictureCopies);
+
+// One row kernel over a whole screen's worth of pixels, without the operation around it.
+void BM_BlendKernel(benchmark::State& state) {
+    const auto kernels = platform::pixels::availableBlendKernels();
+    const auto& kernel = kernels[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(kernel.name));
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> picture(800 * 600);
+    std::vector<std::uint32_t> screen(800 * 600);
+    for (auto& p : picture)
+        p = randomOpaque(random);
+    for (auto& p : screen)
+        p = randomOpaque(random);
+    for (auto _ : state) {
+        for (std::size_t row = 0; row < 600; ++row) {
+            kernel.run(std::span(picture).subspan(row * 800, 800),
+                       std::span(screen).subspan(row * 800, 800), 61);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BlendKernel)
+    ->DenseRange(0, static_cast<int>(platform::pixels::availableBlendKernels().size()) - 1);
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "draw_support.h"
+#include "pixel_rules.h"
+#include "platform.h"
+#include "screen_fixture.h"
+
+namespace pixels_test {
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+TEST(PixelPosition, RoundsHalvesAwayFromZeroAndStaysInRange) {
+    struct Case {
+        float v;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {2.5f, 3},
+        {-2.5f, -3},
+        {-0.4f, 0},
+        {0.5f, 1},
+        {-0.5f, -1},
+        {0.49999997f, 0},
+        {1e9f, 1000000000},
+        {-1e9f, -1000000000},
+        {inf, platform::farAway},
+        {-inf, -platform::farAway},
+        {3e38f, platform::farAway},
+        {nan, platform::farAway},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::pixelPosition(c.v), c.expected) << c.v;
+}
+
+// A small picture whose every pixel says where it came from, with key pixels of both
+// alpha values and the near-keys, which are drawn.
+constexpr int pictureWidth = 7;
+constexpr int pictureHeight = 5;
+
+std::uint32_t sourcePixel(int x, int y) {
+    if ((x + y) % 5 == 0) return 0x00FF00FFu;
+    if ((x + y) % 5 == 1) return 0xFFFF00FFu;
+    if (x == 3 && y == 2) return 0xFFFF00FEu;
+    if (x == 4 && y == 2) return 0x80FE00FFu;
+    if (x == 5 && y == 2) return 0x00FF01FFu;
+    return 0x40000000u | static_cast<std::uint32_t>(y << 8 | x) * 0x010203u;
+}
+
+constexpr std::uint32_t background = 0xFF204060u;
+
+// What the screen must hold after the picture is drawn at the rounded position (px, py)
+// through the per-pixel rule: everything outside the picture, or under its key pixels,
+// untouched.
+std::vector<std::uint32_t> expectedScreen(std::int64_t px, std::int64_t py,
+                                          std::uint32_t (*rule)(std::uint32_t, std::uint32_t)) {
+    std::vector<std::uint32_t> screen(std::size_t{screenWidth} * screenHeight, background);
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            const std::int64_t sx = px + x;
+            const std::int64_t sy = py + y;
+            if (sx < 0 || sx >= screenWidth || sy < 0 || sy >= screenHeight) continue;
+            std::uint32_t& d = screen[static_cast<std::size_t>(sy * screenWidth + sx)];
+            if (!platform::pixels::isKey(sourcePixel(x, y))) d = rule(sourcePixel(x, y), d);
+        }
+    }
+    return screen;
+}
+
+std::uint32_t copyRule(std::uint32_t s, std::uint32_t) {
+    return s;
+}
+std::uint32_t blend60Rule(std::uint32_t s, std::uint32_t d) {
+    return platform::pixels::blendChannels(s, d, 61);
+}
+
+class PictureClipping : public ScreenTest {};
+
+// Partly outside on every side and at every corner, rounded onto the screen, far away
+// and at positions that are no numbers at all.
+TEST_F(PictureClipping, BothOperationsDrawExactlyTheInsidePart) {
+    TestPicture picture(pictureWidth, pictureHeight);
+    picture.fill(sourcePixel);
+    struct Case {
+        float x, y;
+        std::int64_t px, py;  // the rounded position; off-screen ones need no precision
+    };
+    const Case cases[] = {
+        {10, 20, 10, 20},
+        {-3, 1, -3, 1},
+        {796, 1, 796, 1},
+        {50, -2, 50, -2},
+        {50, 597, 50, 597},
+        {-6, -4, -6, -4},
+        {799, 599, 799, 599},
+        {-7, 0, -7, 0},
+        {800, 0, 800, 0},
+        {0, -5, 0, -5},
+        {0, 600, 0, 600},
+        {-2.5f, 3.5f, -3, 4},
+        {-0.4f, -0.5f, 0, -1},
+        {-1e9f, 0, -1000000000, 0},
+        {1e9f, 0, 1000000000, 0},
+        {0, -1e9f, 0, -1000000000},
+        {0, 1e9f, 0, 1000000000},
+        {-inf, 0, -platform::farAway, 0},
+        {inf, inf, platform::farAway, platform::farAway},
+        {nan, 0, platform::farAway, 0},
+        {0, nan, 0, platform::farAway},
+    };
+    for (const Case& c : cases) {
+        fillScreen(background);
+        ASSERT_EQ(drawPicture(picture.handle(), c.x, c.y), 0) << c.x << ", " << c.y;
+        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, copyRule)) << c.x << ", " << c.y;
+        fillScreen(background);
+        ASSERT_EQ(blendPicture(picture.handle(), c.x, c.y, 60), 0) << c.x << ", " << c.y;
+        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, blend60Rule)) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(PictureClipping, OpacityZeroDrawsNothing) {
+    TestPicture picture(pictureWidth, pictureHeight);
+    picture.fill(sourcePixel);
+    fillScreen(background);
+    EXPECT_EQ(blendPicture(picture.handle(), 0, 0, 0), 0);
+    EXPECT_EQ(at(2, 0), background);
+}
+
+// The background is 1600 wide and laid twice, 1600 apart; together the two copies must
+// show background column (x - scroll) mod 1600 at every screen column x.
+TEST_F(PictureClipping, TwoWideCopiesCoverTheScreenAtEveryScroll) {
+    TestPicture wide(1600, 2);
+    const auto columnColour = [](int x) { return 0xFF000000u | static_cast<std::uint32_t>(x + 1); };
+    wide.fill([&](int x, int) { return columnColour(x); });
+    for (const int scroll : {-1600, -1599, -801, -800, -1}) {
+        fillScreen(0xFF000000u);
+        ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll), 0, 255), 0);
+        ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll + 1600), 0, 255), 0);
+        for (int x = 0; x < screenWidth; ++x) {
+            ASSERT_EQ(at(x, 1), columnColour((x - scroll) % 1600)) << scroll << " column " << x;
+        }
+        EXPECT_EQ(at(0, 2), 0xFF000000u);  // the row below the picture
+    }
+}
+
+// The first frame of the race fades the background in over black.
+TEST_F(PictureClipping, BlendedBackgroundFadesInOverBlack) {
+    TestPicture picture(2, 1);
+    picture.fill([](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0xFFC8C8C8u; });
+    ASSERT_EQ(blendPicture(picture.handle(), 0, 0, 60), 0);
+    EXPECT_EQ(at(0, 0) & 0xFFFFFFu, 0x3C3C3Cu);  // 255 -> 60
+    EXPECT_EQ(at(1, 0) & 0xFFFFFFu, 0x2F2F2Fu);  // 200 -> 47
+}
+
+}  // namespace
+}  // namespace pixels_test
