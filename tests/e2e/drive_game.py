@@ -1,0 +1,570 @@
+#!/usr/bin/env python3
+"""Starts the real game in a real X display (Xvfb) and checks it from outside, the way a
+player meets it: the window, its picture, the keys, the exit status and the report on
+standard error.  Keys are real key events (xdotool, through the X test extension); the
+picture is read back with xwd and xwdtopnm.  One run of this script is one test case:
+
+    drive_game.py <case> --game <executable> --pictures <folder> [--close-request <helper>]
+                         [--build-dir <build folder>]
+
+Every wait is a bounded poll for a window, a pixel or an exit; the only fixed pauses are
+the holding of a key, which is what a player does.
+"""
+
+import argparse
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+PICTURES = ["background.bmp", "b0.bmp", "b1.bmp", "b2.bmp", "b3.bmp", "b4.bmp", "b5.bmp",
+            "basket.bmp", "trophy.bmp"]
+TITLE = "balloons"
+WIDTH, HEIGHT = 800, 600
+DESKTOP_WIDTH, DESKTOP_HEIGHT = 1024, 768
+PLAYER_COLUMN = 100
+KEY_COLOUR = (0xFF, 0x00, 0xFF)
+WHITE = (0xFF, 0xFF, 0xFF)
+
+# The rows of the 8 x 8 glyphs the status line uses, top to bottom, leftmost pixel in the
+# high bit: the IBM PC character set the game draws its text in.
+GLYPHS = {
+    " ": "00 00 00 00 00 00 00 00", "/": "06 0C 18 30 60 C0 80 00",
+    "0": "7C C6 CE DE F6 E6 7C 00", "1": "30 70 30 30 30 30 FC 00",
+    "2": "78 CC 0C 38 60 CC FC 00", "3": "78 CC 0C 38 0C CC 78 00",
+    "4": "1C 3C 6C CC FE 0C 1E 00", "5": "FC C0 F8 0C 0C CC 78 00",
+    "6": "38 60 C0 F8 CC CC 78 00", "7": "FC CC 0C 18 30 30 30 00",
+    "8": "78 CC CC 78 CC CC 78 00", "9": "78 CC CC 7C 0C 18 70 00",
+    ":": "00 30 30 00 00 30 30 00", "P": "FC 66 66 7C 60 60 F0 00",
+    "T": "FC B4 30 30 30 30 78 00", "a": "00 00 78 0C 7C CC 76 00",
+    "c": "00 00 78 CC C0 CC 78 00", "e": "00 00 78 CC FC C0 78 00",
+    "i": "30 00 70 30 30 30 78 00", "l": "70 30 30 30 30 30 78 00",
+    "m": "00 00 CC FE FE D6 C6 00",
+}
+GLYPH_BY_ROWS = {tuple(int(b, 16) for b in rows.split()): ch for ch, rows in GLYPHS.items()}
+STATUS_PREFIX = "Place: 12 / 12 Time: "
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def poll(predicate, timeout, what, interval=0.02):
+    """Calls predicate until it returns something truthy, for at most timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(args, env, timeout=10, check_status=True):
+    done = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
+    if check_status and done.returncode != 0:
+        raise Failure(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+    return done
+
+
+def need_tool(name, package):
+    check(shutil.which(name) is not None,
+          f"'{name}' is missing: install the Debian package {package}")
+
+
+# ---- Pictures: the game's BMP files and screenshots ------------------------------------
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+
+def read_bmp(path):
+    """The 24- and 32-bit uncompressed BMP files that the build paints."""
+    data = open(path, "rb").read()
+    check(data[:2] == b"BM", f"{path} is not a BMP file")
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    bits = int.from_bytes(data[28:30], "little")
+    compression = int.from_bytes(data[30:34], "little")
+    check(bits in (24, 32) and compression in (0, 3),
+          f"{path}: only uncompressed 24- or 32-bit files are read here")
+    step = bits // 8
+    row_bytes = (width * step + 3) // 4 * 4
+    rgb = bytearray(3 * width * abs(height))
+    for row in range(abs(height)):
+        stored = abs(height) - 1 - row if height > 0 else row
+        start = offset + stored * row_bytes
+        for x in range(width):
+            b, g, r = data[start + x * step:start + x * step + 3]
+            rgb[3 * (row * width + x):3 * (row * width + x) + 3] = bytes((r, g, b))
+    return Image(width, abs(height), bytes(rgb))
+
+
+def read_ppm(data):
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+    width, height = int(fields[1]), int(fields[2])
+    return Image(width, height, data[pos + 1:pos + 1 + 3 * width * height])
+
+
+# ---- The X display ---------------------------------------------------------------------
+
+class Display:
+    """A private Xvfb server on a free display number, for the length of one test."""
+
+    def __enter__(self):
+        need_tool("Xvfb", "xvfb")
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+             f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.server.kill()
+            raise Failure("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode())
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        try:
+            self.server.wait(5)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+    def game_windows(self):
+        """The viewable windows titled with the program's name."""
+        done = run(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"], self.env,
+                   check_status=False)
+        return [int(w) for w in done.stdout.split()]
+
+    def window_info(self, window):
+        done = run(["xwininfo", "-id", str(window)], self.env)
+        info = {}
+        for line in done.stdout.decode().splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        return info
+
+    def title(self, window):
+        return run(["xdotool", "getwindowname", str(window)], self.env).stdout.decode().strip()
+
+    def screenshot(self, window):
+        xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
+                             capture_output=True, timeout=10)
+        check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
+        ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=10)
+        check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
+        return read_ppm(ppm.stdout)
+
+    def focus(self, window):
+        run(["xdotool", "windowfocus", "--sync", str(window)], self.env)
+
+    def keys(self, *args):
+        run(["xdotool", *args], self.env)
+
+
+class Game:
+    """The game process, started in a folder; stderr goes to a file so that nothing blocks."""
+
+    def __init__(self, display_env, command, folder):
+        self.stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(command, cwd=folder, env=display_env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
+
+    def wait(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game was still running after {timeout} s")
+
+    def error_output(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+
+def picture_folder(source, parent):
+    folder = os.path.join(parent, "run")
+    os.mkdir(folder)
+    for name in PICTURES:
+        path = os.path.join(source, name)
+        check(os.path.isfile(path), f"picture {path} is missing: build the 'pictures' target")
+        shutil.copy(path, folder)
+    return folder
+
+
+def wait_for_window(display, game, timeout=10):
+    def window():
+        status = game.process.poll()
+        check(status is None, f"the game ended with status {status} before its window "
+              f"appeared: {game.error_output()!r}")
+        return display.game_windows()
+    windows = poll(window, timeout, "the game's window")
+    check(len(windows) == 1, f"expected one game window, found {len(windows)}")
+    return windows[0]
+
+
+# ---- Reading the window ----------------------------------------------------------------
+
+def status_text(shot):
+    """The status line as drawn at (2, 2): each 8 x 8 cell read back by its white pixels."""
+    text = []
+    for cell in range(len(STATUS_PREFIX) + 4):
+        rows = []
+        for row in range(8):
+            bits = 0
+            for column in range(8):
+                if shot.pixel(2 + 8 * cell + column, 2 + row) == WHITE:
+                    bits |= 0x80 >> column
+            rows.append(bits)
+        text.append(GLYPH_BY_ROWS.get(tuple(rows), "?"))
+    return "".join(text).rstrip()
+
+
+def race_time(shot):
+    """The seconds the status line shows, or None while it does not read as it should."""
+    text = status_text(shot)
+    seconds = text[len(STATUS_PREFIX):]
+    if text.startswith(STATUS_PREFIX) and seconds.isdigit():
+        return int(seconds)
+    return None
+
+
+def wait_for_race_time(display, window, game, seconds, timeout=10):
+    def shot_at_time():
+        check(game.process.poll() is None, "the game ended during the race")
+        shot = display.screenshot(window)
+        shown = race_time(shot)
+        return shot if shown is not None and shown >= seconds else None
+    return poll(shot_at_time, timeout, f"the status line to read '{STATUS_PREFIX}{seconds}'")
+
+
+def round_half_away(value):
+    return int(value + 0.5) if value >= 0 else -int(-value + 0.5)
+
+
+def brightening(shot, column, row):
+    """How much brighter (column, row) is than the pixel below it, as a share of the room the
+    pixel below leaves to white; None where that room is too small to tell."""
+    here, below = shot.pixel(column, row), shot.pixel(column, row + 1)
+    room = sum(255 - c for c in below)
+    if room < 60:
+        return None
+    return (sum(here) - sum(below)) / room
+
+
+def check_wind_gauge(shot):
+    """On every second row a translucent white line runs from column 0 to the wind strength
+    at that height: 32 x |sin(P / 1000 + (row - 85) / 100)| for the player's distance P."""
+    import math
+    lengths = {}
+    for row in range(0, HEIGHT, 2):
+        shares = [brightening(shot, column, row) for column in range(40)]
+        if any(s is None for s in shares[:34]):
+            continue
+        lit = 0
+        while lit < 40 and shares[lit] > 0.35:
+            lit += 1
+        lengths[row] = lit
+    check(len(lengths) > 200, "too few gauge rows can be told from the background")
+
+    def matches(distance):
+        return sum(1 for row, lit in lengths.items()
+                   if lit == round_half_away(32 * abs(math.sin(distance / 1000 + (row - 85) / 100)))
+                   + 1)
+    best = max(range(0, 1000), key=matches)
+    share = matches(best) / len(lengths)
+    check(share > 0.85, f"the gauge lines fit the wind at no distance: best {best} px matches "
+          f"{share:.0%} of {len(lengths)} rows")
+    lit_pixels = [shot.pixel(c, r) for r, lit in lengths.items() for c in range(lit)]
+    opaque = sum(1 for p in lit_pixels if p == WHITE)
+    check(opaque < len(lit_pixels) // 10, "the gauge lines are opaque white, not translucent")
+
+
+def check_background_faded_in(shot, background):
+    """Away from the gauge and the status line, most of the window shows the background at
+    nearly full strength, at the scroll offset that fits best."""
+    samples = [(x, y) for y in range(20, HEIGHT, 23) for x in range(40, WIDTH, 17)]
+
+    def close(offset):
+        hits = 0
+        for x, y in samples:
+            want = background.pixel((x + offset) % background.width, y)
+            got = shot.pixel(x, y)
+            if all(abs(g - w) <= 12 for g, w in zip(got, want)):
+                hits += 1
+        return hits
+    best = max(range(0, 400), key=close)
+    share = close(best) / len(samples)
+    check(share > 0.5, f"the background has not faded in: at best {share:.0%} of the window "
+          f"matches it (offset {best})")
+
+
+def player_balloon_top(shot, balloon):
+    """The top row of the player's balloon: where the columns of its picture, drawn at
+    column 100, match the window best.  Picture copies keep their colours exactly."""
+    columns = [40, 80, 120]
+    wanted = [[(j, balloon.pixel(k, j)) for j in range(balloon.height)
+               if balloon.pixel(k, j) != KEY_COLOUR] for k in columns]
+    seen = [[shot.pixel(PLAYER_COLUMN + k, y) for y in range(HEIGHT)] for k in columns]
+    best_top, best_share = None, 0.0
+    for top in range(-99, HEIGHT - 98):
+        hits = total = 0
+        for column_wanted, column_seen in zip(wanted, seen):
+            for j, colour in column_wanted:
+                if 0 <= top + j < HEIGHT:
+                    total += 1
+                    hits += column_seen[top + j] == colour
+        if total and hits / total > best_share:
+            best_top, best_share = top, hits / total
+    check(best_share > 0.6, f"the player's balloon is not at column {PLAYER_COLUMN} "
+          f"(best match {best_share:.0%})")
+    return best_top
+
+
+# ---- The cases -------------------------------------------------------------------------
+
+def start_race(display, args, folder):
+    game = Game(display.env, [args.game], folder)
+    window = wait_for_window(display, game)
+    return game, window
+
+
+def case_window_shows_race(args, scratch):
+    with Display() as display:
+        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
+        try:
+            info = display.window_info(window)
+            check((info["Width"], info["Height"]) == (str(WIDTH), str(HEIGHT)),
+                  f"drawing area is {info['Width']} x {info['Height']}, not {WIDTH} x {HEIGHT}")
+            check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
+            corner = (info["Absolute upper-left X"], info["Absolute upper-left Y"])
+            centred = (str((DESKTOP_WIDTH - WIDTH) // 2), str((DESKTOP_HEIGHT - HEIGHT) // 2))
+            check(corner == centred, f"window at {corner}, not centred at {centred}")
+            shot = wait_for_race_time(display, window, game, 1)
+            check_background_faded_in(shot, read_bmp(os.path.join(args.pictures, PICTURES[0])))
+            check_wind_gauge(shot)
+        finally:
+            game.stop()
+
+
+def case_arrow_keys_steer(args, scratch):
+    balloon = read_bmp(os.path.join(args.pictures, "b0.bmp"))
+    with Display() as display:
+        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
+        try:
+            display.focus(window)
+            start = player_balloon_top(wait_for_race_time(display, window, game, 0), balloon)
+            display.keys("keydown", "Up")
+            time.sleep(1.0)
+            display.keys("keyup", "Up")
+            high = player_balloon_top(display.screenshot(window), balloon)
+            check(high < start - 100, f"holding Up moved the balloon from row {start} to {high}")
+            display.keys("keydown", "Down")
+            time.sleep(1.0)
+            display.keys("keyup", "Down")
+            low = player_balloon_top(display.screenshot(window), balloon)
+            check(low > high + 100, f"holding Down moved the balloon from row {high} to {low}")
+        finally:
+            game.stop()
+
+
+def case_escape_ends_close_request_does_not(args, scratch):
+    with Display() as display:
+        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
+        try:
+            display.focus(window)
+            before = wait_for_race_time(display, window, game, 0)
+            run([args.close_request, str(window)], display.env)
+            # Two new frames after the request show the race going on past it.
+            for _ in range(2):
+                poll(lambda: display.screenshot(window).rgb != before.rgb, 5,
+                     "a new frame after the close request")
+                before = display.screenshot(window)
+            check(game.process.poll() is None, "the close request ended the game")
+            check(display.game_windows() == [window], "the close request closed the window")
+            pressed = time.monotonic()
+            display.keys("key", "Escape")
+            status = game.wait(5)
+            took = time.monotonic() - pressed
+            check(status == 0, f"Escape ended the game with status {status}: "
+                  f"{game.error_output()!r}")
+            check(took <= 1.0, f"the game took {took:.2f} s to end after Escape")
+            check(display.game_windows() == [], "a window was left behind")
+        finally:
+            game.stop()
+
+
+def report(code, step):
+    message = {1: "illegal function call", 2: "file not found", 3: "file I/O error"}[code]
+    return f"\nAborting due to runtime error {code} ({message}) at line {step} of balloons()\n\n"
+
+
+def case_failed_start_up(args, scratch):
+    steps = {"background.bmp": 27, "basket.bmp": 33, "trophy.bmp": 35}
+    cases = [(name, "missing", 2, steps.get(name, 30)) for name in PICTURES]
+    cases.append(("b3.bmp", "not a BMP", 3, 30))
+    problems = []
+    with Display() as display:
+        for number, (name, fault, code, step) in enumerate(cases):
+            folder = picture_folder(args.pictures, tempfile.mkdtemp(dir=scratch))
+            if fault == "missing":
+                os.remove(os.path.join(folder, name))
+            else:
+                with open(os.path.join(folder, name), "w") as text:
+                    text.write("This is a plain text file, not a picture.\n")
+            game = Game(display.env, [args.game], folder)
+            try:
+                status = game.wait(10)
+                errors = game.error_output()
+            finally:
+                game.stop()
+            if status != code:
+                problems.append(f"{name} {fault}: exit status {status}, expected {code}")
+            if errors != report(code, step):
+                problems.append(f"{name} {fault}: standard error {errors!r}, "
+                                f"expected {report(code, step)!r}")
+            if display.game_windows():
+                problems.append(f"{name} {fault}: a window was left behind")
+    check(not problems, "\n".join(problems))
+
+
+def case_no_display(args, scratch):
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    game = Game(env, [args.game], picture_folder(args.pictures, scratch))
+    try:
+        status = game.wait(10)
+        errors = game.error_output()
+    finally:
+        game.stop()
+    check(status == 1, f"exit status {status}, expected 1")
+    check(errors == report(1, 23), f"standard error {errors!r}, expected {report(1, 23)!r}")
+
+
+def desktop_entry(path):
+    entry, group = {}, None
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            group = line
+        elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+            key, _, value = line.partition("=")
+            entry[key.strip()] = value.strip()
+    return entry
+
+
+def case_installed_game(args, scratch):
+    # A space in the prefix catches a launcher or desktop entry that splits paths.
+    prefix = os.path.join(scratch, "install prefix")
+    done = subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix],
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0, f"cmake --install failed: {done.stderr.decode(errors='replace')}")
+
+    launcher = os.path.join(prefix, "bin", "balloons")
+    check(os.access(launcher, os.X_OK), "no executable launcher bin/balloons")
+    entry = desktop_entry(os.path.join(prefix, "share", "applications", "balloons.desktop"))
+    for key, value in {"Type": "Application", "Name": "Balloons", "Icon": "balloons",
+                       "Terminal": "false"}.items():
+        check(entry.get(key) == value, f"desktop entry has {key}={entry.get(key)}")
+    check("Game" in entry.get("Categories", "").split(";"), "desktop entry is not in Game")
+    command = shlex.split(entry["Exec"])
+    check(command == [launcher], f"desktop entry runs {command}, not the launcher")
+    icon = os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps", "balloons.svg")
+    check(ElementTree.parse(icon).getroot().tag == "{http://www.w3.org/2000/svg}svg",
+          "the icon is not an SVG picture")
+
+    # Started as the menu starts it: from a folder without the pictures.
+    with Display() as display:
+        game = Game(display.env, command, scratch)
+        try:
+            window = wait_for_window(display, game)
+            check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
+            display.focus(window)
+            wait_for_race_time(display, window, game, 0)
+            display.keys("key", "Escape")
+            status = game.wait(5)
+            check(status == 0, f"the installed game ended with status {status}: "
+                  f"{game.error_output()!r}")
+        finally:
+            game.stop()
+
+
+CASES = {
+    "window_shows_race": case_window_shows_race,
+    "arrow_keys_steer": case_arrow_keys_steer,
+    "escape_ends_close_request_does_not": case_escape_ends_close_request_does_not,
+    "failed_start_up": case_failed_start_up,
+    "no_display": case_no_display,
+    "installed_game": case_installed_game,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--game")
+    parser.add_argument("--pictures")
+    parser.add_argument("--close-request")
+    parser.add_argument("--build-dir")
+    args = parser.parse_args()
+    for tool, package in (("xdotool", "xdotool"), ("xwininfo", "x11-utils"), ("xwd", "x11-apps"),
+                          ("xwdtopnm", "netpbm")):
+        need_tool(tool, package)
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="balloons-e2e-") as scratch:
+        try:
+            CASES[args.case](args, scratch)
+        except Failure as failure:
+            print(f"FAILED {args.case}: {failure}", file=sys.stderr)
+            return 1
+    print(f"passed {args.case} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())
