@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "backend.h"
+#include "headless.h"
 #include "platform.h"
 #include "screen.h"
 #include "screen_fixture.h"
@@ -42,6 +44,30 @@ TEST_F(ScreenTest, LocksNestAndAnUnmatchedUnlockIsIgnored) {
     EXPECT_TRUE(platform::screenIsLocked());
     unlockScreen();
     EXPECT_FALSE(platform::screenIsLocked());
+}
+
+// The window shows the screen only when the outermost lock is released, and each drawing
+// operation made outside a lock shows itself.
+TEST(ScreenPresenting, OnlyTheOutermostUnlockPresents) {
+    headless::reset();
+    ASSERT_TRUE(platform::backend::openWindow("pixels"));
+    platform::openScreen();
+    const int before = headless::presentCount();
+    lockScreen();
+    lockScreen();
+    drawLine(0, 0, 5, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(drawText(0, 8, "x", 0xFFFFFFFFu), 0);
+    unlockScreen();
+    EXPECT_EQ(headless::presentCount(), before);
+    unlockScreen();
+    EXPECT_EQ(headless::presentCount(), before + 1);
+    drawLine(0, 0, 5, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(headless::presentCount(), before + 2);
+    platform::closeScreen();
+    lockScreen();
+    unlockScreen();  // nothing to show without a screen
+    EXPECT_EQ(headless::presentCount(), before + 2);
+    headless::reset();
 }
 
 // Each operation records exactly the rows it wrote, clipped to the screen.
