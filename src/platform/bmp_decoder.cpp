@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -102,7 +103,19 @@ void decodeIndexedRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, 
 }
 
 void decodeRgb24Row(const std::byte* src, std::uint32_t* dst, std::int64_t n) {
-    for (std::int64_t x = 0; x < n; ++x, src += 3) {
+    std::int64_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels from three little-endian words: B G R B | G R B G | R B G R.
+        for (; x + 4 <= n; x += 4, src += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, src, sizeof w);
+            dst[x] = kOpaque | (w[0] & 0xFFFFFF);
+            dst[x + 1] = kOpaque | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
+            dst[x + 2] = kOpaque | w[1] >> 16 | (w[2] & 0xFF) << 16;
+            dst[x + 3] = kOpaque | w[2] >> 8;
+        }
+    }
+    for (; x < n; ++x, src += 3) {
         dst[x] = kOpaque | std::to_integer<std::uint32_t>(src[2]) << 16 |
                  std::to_integer<std::uint32_t>(src[1]) << 8 |
                  std::to_integer<std::uint32_t>(src[0]);
