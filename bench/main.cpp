@@ -115,10 +115,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
              "BM_ScreenReadModifyWrite", "<= 1.5");
         line("SDL fast frame / drawScene (crowded)", "BM_SdlFast/frame", "BM_DrawScene/crowded",
              ">= 5");
+        line("SDL fastest frame / drawScene (crowded)", "BM_SdlFastest/frame",
+             "BM_DrawScene/crowded", ">= 5");
         line("SDL plain frame / drawScene (crowded)", "BM_SdlPlain/frame", "BM_DrawScene/crowded",
              ">= 30");
         line("pixman frame / drawScene (crowded)", "BM_Pixman/frame", "BM_DrawScene/crowded",
              ">= 3");
+        line("pixman opaque frame / drawScene (crowded)", "BM_PixmanOpaque/frame",
+             "BM_DrawScene/crowded", ">= 3");
         line("stepPhysics / drawScene (as raced)", "BM_StepPhysics", "BM_DrawScene/race", "small");
     }
 

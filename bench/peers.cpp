@@ -10,8 +10,12 @@
 //   alpha modulation 61, which its run-length path applies as (s - d) * 61 >> 8, our rule
 //   exactly.  The key is given as the pixel is stored, 0xFFFF00FF: SDL_MapRGB gives
 //   0x00FF00FF for this format, which the run-length encoder would never find.
+// - SDL, fastest: as fast, but the background without colour key or RLE, which takes
+//   SDL's vectorised alpha blit, also exact with our rule.  It leaves no pixel out, so it
+//   does the same work only for a background without key pixels, as the shipped one is.
 // - pixman: OVER with a solid mask of alpha 61 (61/255); key pixels become premultiplied
-//   zero, so OVER leaves the screen unchanged there.
+//   zero, so OVER leaves the screen unchanged there.  Its opaque variant gives it the
+//   background as x8r8g8b8, with the same proviso as SDL's fastest.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -124,9 +128,17 @@ Surface surfaceOver(std::span<std::uint32_t> pixels, int width, int height, Uint
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, format));
 }
 
+bool holdsKeyPixels(Picture picture) {
+    const platform::PictureView view = platform::pictureView(picture);
+    return std::any_of(view.pixels.begin(), view.pixels.end(), isKey);
+}
+
+enum class SdlSetUp { plain, fast, fastest };
+
 class SdlFrame {
   public:
-    SdlFrame(const FrameWork& work, bool fast) : screenPixels_(screenPixelCount()) {
+    SdlFrame(const FrameWork& work, SdlSetUp setUp) : screenPixels_(screenPixelCount()) {
+        const bool fast = setUp != SdlSetUp::plain;
         const Uint32 format = fast ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_ARGB8888;
         screen_ = surfaceOver(screenPixels_, platform::screenWidth, platform::screenHeight, format);
         const std::vector<Picture> distinct = distinctPictures(work);
@@ -136,9 +148,13 @@ class SdlFrame {
             pixels_.push_back(pixelsOf(picture));
             Surface surface = surfaceOver(pixels_.back(), view.width, view.height, format);
             if (!surface) continue;
-            const Uint32 key = fast ? keyPixel : SDL_MapRGB(surface->format, 0xFF, 0x00, 0xFF);
-            SDL_SetColorKey(surface.get(), SDL_TRUE, key);
-            if (fast) SDL_SetSurfaceRLE(surface.get(), 1);
+            if (setUp == SdlSetUp::fastest && picture == work.background) {
+                SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
+            } else {
+                const Uint32 key = fast ? keyPixel : SDL_MapRGB(surface->format, 0xFF, 0x00, 0xFF);
+                SDL_SetColorKey(surface.get(), SDL_TRUE, key);
+                if (fast) SDL_SetSurfaceRLE(surface.get(), 1);
+            }
             sources_.push_back(std::move(surface));
         }
         ok_ = screen_ && sources_.size() == distinct.size();
@@ -200,9 +216,11 @@ Image imageOver(std::span<std::uint32_t> pixels, int width, int height, pixman_f
     return Image(pixman_image_create_bits(f, width, height, pixels.data(), width * 4));
 }
 
+enum class PixmanSetUp { keyed, opaqueBackground };
+
 class PixmanFrame {
   public:
-    explicit PixmanFrame(const FrameWork& work) : screenPixels_(screenPixelCount()) {
+    PixmanFrame(const FrameWork& work, PixmanSetUp setUp) : screenPixels_(screenPixelCount()) {
         screen_ = imageOver(screenPixels_, platform::screenWidth, platform::screenHeight,
                             PIXMAN_x8r8g8b8);
         const pixman_color_t maskColour{0, 0, 0, static_cast<std::uint16_t>(peerAlpha * 257)};
@@ -215,7 +233,10 @@ class PixmanFrame {
             for (std::uint32_t& pixel : premultiplied)
                 pixel = isKey(pixel) ? 0u : (pixel | 0xFF000000u);
             pixels_.push_back(std::move(premultiplied));
-            sources_.push_back(imageOver(pixels_.back(), view.width, view.height, PIXMAN_a8r8g8b8));
+            const bool opaque =
+                setUp == PixmanSetUp::opaqueBackground && picture == work.background;
+            sources_.push_back(imageOver(pixels_.back(), view.width, view.height,
+                                         opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8));
         }
         ok_ = screen_ && mask_ &&
               std::all_of(sources_.begin(), sources_.end(), [](const Image& i) { return !!i; });
@@ -274,15 +295,20 @@ void comparePeerWithOurs(benchmark::State& state, const FrameWork& work, Peer& p
     state.counters["largest_step"] = difference.largestStep;
 }
 
-template <class Peer, class... Options>
-void runPeer(benchmark::State& state, Part part, Options... options) {
+// Set-ups that blend every background pixel do our work only where none is a key pixel.
+template <class Peer, class SetUp>
+void runPeer(benchmark::State& state, Part part, SetUp setUp, bool blendsKeyPixels = false) {
     const char* whyNot = nullptr;
     const FrameWork* work = midRaceFrame(Crowd::allShown, &whyNot);
     if (work == nullptr) {
         state.SkipWithError(whyNot);
         return;
     }
-    Peer peer(*work, options...);
+    if (blendsKeyPixels && holdsKeyPixels(work->background)) {
+        state.SkipWithError("the background holds key pixels, which this set-up would draw");
+        return;
+    }
+    Peer peer(*work, setUp);
     if (!peer.ok()) {
         state.SkipWithError("the peer could not set up its pictures");
         return;
@@ -298,10 +324,13 @@ void runPeer(benchmark::State& state, Part part, Options... options) {
 }
 
 void BM_SdlPlain(benchmark::State& state, Part part) {
-    runPeer<SdlFrame>(state, part, false);
+    runPeer<SdlFrame>(state, part, SdlSetUp::plain);
 }
 void BM_SdlFast(benchmark::State& state, Part part) {
-    runPeer<SdlFrame>(state, part, true);
+    runPeer<SdlFrame>(state, part, SdlSetUp::fast);
+}
+void BM_SdlFastest(benchmark::State& state, Part part) {
+    runPeer<SdlFrame>(state, part, SdlSetUp::fastest, true);
 }
 BENCHMARK_CAPTURE(BM_SdlPlain, frame, Part::frame)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SdlPlain, background, Part::background)->Unit(benchmark::kMillisecond);
@@ -309,14 +338,21 @@ BENCHMARK_CAPTURE(BM_SdlPlain, pictures, Part::pictures);
 BENCHMARK_CAPTURE(BM_SdlFast, frame, Part::frame);
 BENCHMARK_CAPTURE(BM_SdlFast, background, Part::background);
 BENCHMARK_CAPTURE(BM_SdlFast, pictures, Part::pictures);
+BENCHMARK_CAPTURE(BM_SdlFastest, frame, Part::frame);
+BENCHMARK_CAPTURE(BM_SdlFastest, background, Part::background);
 
 #ifdef BALLOONS_HAVE_PIXMAN
 void BM_Pixman(benchmark::State& state, Part part) {
-    runPeer<PixmanFrame>(state, part);
+    runPeer<PixmanFrame>(state, part, PixmanSetUp::keyed);
+}
+void BM_PixmanOpaque(benchmark::State& state, Part part) {
+    runPeer<PixmanFrame>(state, part, PixmanSetUp::opaqueBackground, true);
 }
 BENCHMARK_CAPTURE(BM_Pixman, frame, Part::frame);
 BENCHMARK_CAPTURE(BM_Pixman, background, Part::background);
 BENCHMARK_CAPTURE(BM_Pixman, pictures, Part::pictures);
+BENCHMARK_CAPTURE(BM_PixmanOpaque, frame, Part::frame);
+BENCHMARK_CAPTURE(BM_PixmanOpaque, background, Part::background);
 #endif
 
 }  // namespace
