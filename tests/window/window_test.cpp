@@ -1,0 +1,303 @@
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "platform.h"
+#include "screen.h"
+#include "sdl_window.h"
+#include "virtual_display.h"
+
+namespace {
+
+constexpr std::uint32_t black = 0xFF000000u;
+constexpr std::uint32_t red = 0xFFFF0000u;
+constexpr std::uint32_t green = 0xFF00FF00u;
+constexpr std::uint32_t blue = 0xFF0000FFu;
+constexpr std::uint32_t white = 0xFFFFFFFFu;
+constexpr std::uint32_t yellow = 0xFFFFFF00u;
+
+struct Mark {
+    int x;
+    int y;
+    std::uint32_t colour;
+};
+// Single pixels in the four corners, and a block in the middle.
+constexpr Mark corners[] = {{0, 0, red}, {799, 0, green}, {0, 599, blue}, {799, 599, white}};
+constexpr int blockX = 390;
+constexpr int blockY = 290;
+constexpr int blockSize = 20;
+
+void drawMarks() {
+    const std::span<std::uint32_t> screen = platform::screenPixels();
+    for (const Mark& m : corners)
+        screen[std::size_t(m.y) * 800 + m.x] = m.colour;
+    for (int y = blockY; y < blockY + blockSize; ++y) {
+        for (int x = blockX; x < blockX + blockSize; ++x)
+            screen[std::size_t(y) * 800 + x] = yellow;
+    }
+    platform::markRowsChanged(0, 600);
+}
+
+Display* xDisplay() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(platform::sdl::window(), &info) ? info.info.x11.display : nullptr;
+}
+
+// Resizes the window with its corner at the X screen's, so that all of it can be read.
+void resize(int width, int height) {
+    SDL_SetWindowSize(platform::sdl::window(), width, height);
+    SDL_SetWindowPosition(platform::sdl::window(), 0, 0);
+}
+
+// What the window's drawing area shows, read back from the X server.
+class WindowImage {
+  public:
+    WindowImage() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window* window = platform::sdl::window();
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return;
+        XWindowAttributes attributes;
+        XSync(info.info.x11.display, False);
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+        width_ = attributes.width;
+        height_ = attributes.height;
+        image_.reset(XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width_),
+                               unsigned(height_), AllPlanes, ZPixmap));
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint32_t at(int x, int y) const {
+        return image_ ? 0xFF000000u | std::uint32_t(XGetPixel(image_.get(), x, y)) : 0;
+    }
+
+  private:
+    struct Deleter {
+        void operator()(XImage* image) const { XDestroyImage(image); }
+    };
+    std::unique_ptr<XImage, Deleter> image_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Lets the window handle its events for a while: resizes and exposures take a round
+// trip to the X server.
+void settle() {
+    XSync(xDisplay(), False);
+    for (int i = 0; i < 10; ++i)
+        sleepMs(10);
+}
+
+class RealWindow : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        xServer = new VirtualDisplay;
+        if (!xServer->start("2048x1536x24")) return;
+        opened = openDisplay(800, 600) == 0;
+    }
+    static void TearDownTestSuite() {
+        // The window goes before its X server does.
+        platform::closeScreen();
+        platform::backend::closeWindow();
+        delete xServer;
+        xServer = nullptr;
+    }
+    void SetUp() override {
+        if (!opened) GTEST_SKIP() << "no virtual X server (Xvfb) to open the window on";
+        resize(800, 600);
+        lockScreen();
+        std::fill(platform::screenPixels().begin(), platform::screenPixels().end(), black);
+        platform::markRowsChanged(0, 600);
+        unlockScreen();
+        settle();
+    }
+    static VirtualDisplay* xServer;
+    static bool opened;
+};
+VirtualDisplay* RealWindow::xServer = nullptr;
+bool RealWindow::opened = false;
+
+TEST_F(RealWindow, IsTitledWithTheProgramsName) {
+    EXPECT_STREQ(SDL_GetWindowTitle(platform::sdl::window()), "window_test");
+    const Uint32 flags = SDL_GetWindowFlags(platform::sdl::window());
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(RealWindow, ShowsTheDrawnPixelsAtTheirPlacesAlsoAtTwiceTheSize) {
+    lockScreen();
+    drawMarks();
+    unlockScreen();
+    for (const int scale : {1, 2}) {
+        resize(800 * scale, 600 * scale);
+        settle();
+        const WindowImage shown;
+        ASSERT_EQ(shown.width(), 800 * scale);
+        ASSERT_EQ(shown.height(), 600 * scale);
+        for (const Mark& m : corners) {
+            for (const int d : {0, scale - 1}) {
+                EXPECT_EQ(shown.at(m.x * scale + d, m.y * scale + d), m.colour)
+                    << "scale " << scale << ", (" << m.x << ", " << m.y << ")";
+            }
+        }
+        EXPECT_EQ(shown.at(blockX * scale, blockY * scale), yellow);
+        EXPECT_EQ(shown.at((blockX + blockSize) * scale - 1, (blockY + blockSize) * scale - 1),
+                  yellow);
+        EXPECT_EQ(shown.at((blockX + blockSize) * scale, blockY * scale), black);
+        EXPECT_EQ(shown.at(blockX * scale - 1, blockY * scale), black);
+    }
+}
+
+TEST_F(RealWindow, KeepsTheShapeInAWindowOfAnotherShape) {
+    lockScreen();
+    drawMarks();
+    unlockScreen();
+    resize(1800, 600);  // bars of 500 on either side
+    settle();
+    const WindowImage shown;
+    ASSERT_EQ(shown.width(), 1800);
+    EXPECT_EQ(shown.at(500, 0), red);
+    EXPECT_EQ(shown.at(1299, 599), white);
+    for (const int x : {0, 499, 1300, 1799})
+        EXPECT_EQ(shown.at(x, 0), black) << x;
+}
+
+TEST_F(RealWindow, NeverShowsTheScreenWhileItIsLocked) {
+    lockScreen();
+    drawMarks();
+    resize(1600, 1200);  // redrawn while locked
+    settle();
+    EXPECT_EQ(WindowImage().at(blockX * 2, blockY * 2), black);
+    unlockScreen();
+    settle();
+    EXPECT_EQ(WindowImage().at(blockX * 2, blockY * 2), yellow);
+}
+
+// ---- Keys, fed to the window as SDL events ----
+
+void pushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode symbol, Uint16 mod, bool repeat) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.windowID = SDL_GetWindowID(platform::sdl::window());
+    event.key.keysym = {scancode, symbol, mod, 0};
+    SDL_PushEvent(&event);
+}
+
+void pushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = Uint8(id);
+    event.window.windowID = SDL_GetWindowID(platform::sdl::window());
+    SDL_PushEvent(&event);
+}
+
+std::vector<std::string> drain() {
+    std::vector<std::string> keys;
+    for (std::string key = nextKey(); !key.empty(); key = nextKey())
+        keys.push_back(key);
+    return keys;
+}
+
+TEST_F(RealWindow, KeysEnterTheBufferAsThePcGivesThem) {
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode symbol;
+        Uint16 mod;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r"},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b"},
+        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "\t"},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_CAPS, "A"},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_CAPS | KMOD_RSHIFT, "a"},
+        {SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, "!"},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " "},
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, "\xffH"},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NUM, "\xffP"},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, "\xffK"},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, "\xffM"},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, "\xffS"},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, "\xffH"},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8"},
+        {SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, "\xffP"},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, "\xff;"},
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE,
+         "\xff"
+         "D"},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, "\xff\x86"},
+        {SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, "\xffk"},
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, ""},
+        {SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, ""},
+        {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, ""},
+    };
+    drain();
+    for (const Case& c : cases) {
+        pushKey(SDL_KEYDOWN, c.scancode, c.symbol, c.mod, false);
+        pushKey(SDL_KEYUP, c.scancode, c.symbol, c.mod, false);
+        const std::vector<std::string> keys = drain();
+        EXPECT_EQ(keys, c.expected.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{c.expected})
+            << SDL_GetScancodeName(c.scancode) << " with modifiers " << c.mod;
+    }
+}
+
+TEST_F(RealWindow, HeldArrowsAndKeypadArrowsAnswerWhateverTheRepeat) {
+    struct Case {
+        SDL_Scancode scancode;
+        Uint16 mod;
+        int scanCode;
+    };
+    for (const Case& c : {Case{SDL_SCANCODE_UP, KMOD_NONE, 72},
+                          {SDL_SCANCODE_DOWN, KMOD_NONE, 80},
+                          {SDL_SCANCODE_KP_8, KMOD_NUM, 72},
+                          {SDL_SCANCODE_KP_8, KMOD_NONE, 72},
+                          {SDL_SCANCODE_KP_2, KMOD_NUM, 80}}) {
+        pushKey(SDL_KEYDOWN, c.scancode, SDL_GetKeyFromScancode(c.scancode), c.mod, false);
+        EXPECT_TRUE(keyHeld(c.scanCode)) << SDL_GetScancodeName(c.scancode);
+        for (int i = 0; i < 3; ++i) {
+            pushKey(SDL_KEYDOWN, c.scancode, SDL_GetKeyFromScancode(c.scancode), c.mod, true);
+        }
+        EXPECT_TRUE(keyHeld(c.scanCode));
+        pushKey(SDL_KEYUP, c.scancode, SDL_GetKeyFromScancode(c.scancode), c.mod, false);
+        EXPECT_FALSE(keyHeld(c.scanCode)) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(drain().size(), 4u);  // the press and its repeats
+    }
+}
+
+TEST_F(RealWindow, CloseRequestIsAKeyAndTheWindowStaysOpen) {
+    drain();
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(nextKey(), "\xffk");
+    EXPECT_NE(platform::sdl::window(), nullptr);
+    EXPECT_FALSE(SDL_HasEvent(SDL_QUIT));
+}
+
+TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
+    ASSERT_TRUE(keyHeld(72));
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(keyHeld(72));
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(keyHeld(72));  // still down, but not pressed since
+    pushKey(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
+    drain();
+}
+
+}  // namespace
