@@ -107,32 +107,37 @@ def read_bmp(path):
           f"{path}: only uncompressed 24- or 32-bit files are read here")
     step = bits // 8
     row_bytes = (width * step + 3) // 4 * 4
+    rows = range(abs(height) - 1, -1, -1) if height > 0 else range(abs(height))
+    pixels = b"".join(data[offset + row * row_bytes:offset + row * row_bytes + width * step]
+                      for row in rows)
     rgb = bytearray(3 * width * abs(height))
-    for row in range(abs(height)):
-        stored = abs(height) - 1 - row if height > 0 else row
-        start = offset + stored * row_bytes
-        for x in range(width):
-            b, g, r = data[start + x * step:start + x * step + 3]
-            rgb[3 * (row * width + x):3 * (row * width + x) + 3] = bytes((r, g, b))
+    for channel in range(3):
+        rgb[channel::3] = pixels[2 - channel::step]
     return Image(width, abs(height), bytes(rgb))
 
 
-def read_ppm(data):
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
-    width, height = int(fields[1]), int(fields[2])
-    return Image(width, height, data[pos + 1:pos + 1 + 3 * width * height])
+def read_xwd(data):
+    """A window dump as xwd writes it, read from the pixel values themselves rather than
+    through the window's colour map, which nothing installs on a server without a window
+    manager: those values are what the game's frame put in the window."""
+    header = [int.from_bytes(data[4 * i:4 * i + 4], "big") for i in range(25)]
+    (header_size, _, pixmap_format, _, width, height, _, byte_order, _, _, _, bits_per_pixel,
+     bytes_per_line, _, red_mask, green_mask, blue_mask, _, _, colour_count) = header[:20]
+    check(pixmap_format == 2 and bits_per_pixel in (24, 32),
+          f"unexpected window dump: format {pixmap_format}, {bits_per_pixel} bits per pixel")
+    step = bits_per_pixel // 8
+    offsets = []
+    for mask in (red_mask, green_mask, blue_mask):
+        shift = (mask & -mask).bit_length() - 1
+        check(mask >> shift == 0xFF and shift % 8 == 0, f"unexpected colour mask {mask:#x}")
+        offsets.append(shift // 8 if byte_order == 0 else step - 1 - shift // 8)
+    start = header_size + 12 * colour_count
+    pixels = b"".join(data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+                      for y in range(height))
+    rgb = bytearray(3 * width * height)
+    for channel, offset in enumerate(offsets):
+        rgb[channel::3] = pixels[offset::step]
+    return Image(width, height, bytes(rgb))
 
 
 # ---- The X display ---------------------------------------------------------------------
@@ -185,12 +190,8 @@ class Display:
         return run(["xdotool", "getwindowname", str(window)], self.env).stdout.decode().strip()
 
     def screenshot(self, window):
-        xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
-                             capture_output=True, timeout=10)
-        check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
-        ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=10)
-        check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
-        return read_ppm(ppm.stdout)
+        dump = run(["xwd", "-silent", "-nobdrs", "-id", str(window)], self.env)
+        return read_xwd(dump.stdout)
 
     def focus(self, window):
         run(["xdotool", "windowfocus", "--sync", str(window)], self.env)
@@ -200,13 +201,26 @@ class Display:
 
 
 class Game:
-    """The game process, started in a folder; stderr goes to a file so that nothing blocks."""
+    """The game process, started in a folder and killed on the way out if still running;
+    stderr goes to a file so that nothing blocks."""
 
     def __init__(self, display_env, command, folder):
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(command, cwd=folder, env=display_env,
+        # In a sanitizer build, the leak check at exit reports one-off allocations of the
+        # system's display libraries (libdbus, libraries loaded and unloaded at run time)
+        # that no suppression can name; it would change the exit status and the report the
+        # tests read.  The game's own leaks are checked by the in-process tests.
+        env = dict(display_env)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        self.process = subprocess.Popen(command, cwd=folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
 
     def wait(self, timeout):
         try:
@@ -281,6 +295,13 @@ def wait_for_race_time(display, window, game, seconds, timeout=10):
     return poll(shot_at_time, timeout, f"the status line to read '{STATUS_PREFIX}{seconds}'")
 
 
+def wait_for_new_frame(display, window, previous, timeout=5):
+    def changed():
+        shot = display.screenshot(window)
+        return shot if shot.rgb != previous.rgb else None
+    return poll(changed, timeout, "a new frame")
+
+
 def round_half_away(value):
     return int(value + 0.5) if value >= 0 else -int(-value + 0.5)
 
@@ -314,7 +335,8 @@ def check_wind_gauge(shot):
         return sum(1 for row, lit in lengths.items()
                    if lit == round_half_away(32 * abs(math.sin(distance / 1000 + (row - 85) / 100)))
                    + 1)
-    best = max(range(0, 1000), key=matches)
+    # A first-frame bounce can push the player behind the start line.
+    best = max(range(-500, 1500), key=matches)
     share = matches(best) / len(lengths)
     check(share > 0.85, f"the gauge lines fit the wind at no distance: best {best} px matches "
           f"{share:.0%} of {len(lengths)} rows")
@@ -325,20 +347,21 @@ def check_wind_gauge(shot):
 
 def check_background_faded_in(shot, background):
     """Away from the gauge and the status line, most of the window shows the background at
-    nearly full strength, at the scroll offset that fits best."""
-    samples = [(x, y) for y in range(20, HEIGHT, 23) for x in range(40, WIDTH, 17)]
+    nearly full strength, at the scroll offset that fits best (a first-frame bounce can put
+    the player a little behind the start, so the offset may be either side of 0)."""
+    samples = [(x, y) for y in range(20, HEIGHT, 29) for x in range(40, WIDTH, 31)]
 
     def close(offset):
         hits = 0
         for x, y in samples:
             want = background.pixel((x + offset) % background.width, y)
             got = shot.pixel(x, y)
-            if all(abs(g - w) <= 12 for g, w in zip(got, want)):
+            if all(abs(g - w) <= 6 for g, w in zip(got, want)):
                 hits += 1
         return hits
-    best = max(range(0, 400), key=close)
+    best = max(range(-200, 200), key=close)
     share = close(best) / len(samples)
-    check(share > 0.5, f"the background has not faded in: at best {share:.0%} of the window "
+    check(share > 0.55, f"the background has not faded in: at best {share:.0%} of the window "
           f"matches it (offset {best})")
 
 
@@ -366,75 +389,74 @@ def player_balloon_top(shot, balloon):
 
 # ---- The cases -------------------------------------------------------------------------
 
-def start_race(display, args, folder):
-    game = Game(display.env, [args.game], folder)
-    window = wait_for_window(display, game)
-    return game, window
-
-
 def case_window_shows_race(args, scratch):
-    with Display() as display:
-        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
-        try:
-            info = display.window_info(window)
-            check((info["Width"], info["Height"]) == (str(WIDTH), str(HEIGHT)),
-                  f"drawing area is {info['Width']} x {info['Height']}, not {WIDTH} x {HEIGHT}")
-            check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
-            corner = (info["Absolute upper-left X"], info["Absolute upper-left Y"])
-            centred = (str((DESKTOP_WIDTH - WIDTH) // 2), str((DESKTOP_HEIGHT - HEIGHT) // 2))
-            check(corner == centred, f"window at {corner}, not centred at {centred}")
-            shot = wait_for_race_time(display, window, game, 1)
-            check_background_faded_in(shot, read_bmp(os.path.join(args.pictures, PICTURES[0])))
-            check_wind_gauge(shot)
-        finally:
-            game.stop()
+    folder = picture_folder(args.pictures, scratch)
+    with Display() as display, Game(display.env, [args.game], folder) as game:
+        window = wait_for_window(display, game)
+        info = display.window_info(window)
+        check((info["Width"], info["Height"]) == (str(WIDTH), str(HEIGHT)),
+              f"drawing area is {info['Width']} x {info['Height']}, not {WIDTH} x {HEIGHT}")
+        check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
+        corner = (info["Absolute upper-left X"], info["Absolute upper-left Y"])
+        centred = (str((DESKTOP_WIDTH - WIDTH) // 2), str((DESKTOP_HEIGHT - HEIGHT) // 2))
+        check(corner == centred, f"window at {corner}, not centred at {centred}")
+        shot = wait_for_race_time(display, window, game, 1)
+        check_background_faded_in(shot, read_bmp(os.path.join(folder, "background.bmp")))
+        check_wind_gauge(shot)
+
+
+def hold_key_until_balloon(display, window, balloon, key, reached, what, timeout=5):
+    """Holds the key down until the player's balloon reaches a row, and gives that row.  The
+    race counts frames, not seconds, so a slow build needs longer for the same way."""
+    def row_reached():
+        top = player_balloon_top(display.screenshot(window), balloon)
+        return [top] if reached(top) else None
+    display.keys("keydown", key)
+    try:
+        return poll(row_reached, timeout, what)[0]
+    finally:
+        display.keys("keyup", key)
 
 
 def case_arrow_keys_steer(args, scratch):
-    balloon = read_bmp(os.path.join(args.pictures, "b0.bmp"))
-    with Display() as display:
-        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
-        try:
-            display.focus(window)
-            start = player_balloon_top(wait_for_race_time(display, window, game, 0), balloon)
-            display.keys("keydown", "Up")
-            time.sleep(1.0)
-            display.keys("keyup", "Up")
-            high = player_balloon_top(display.screenshot(window), balloon)
-            check(high < start - 100, f"holding Up moved the balloon from row {start} to {high}")
-            display.keys("keydown", "Down")
-            time.sleep(1.0)
-            display.keys("keyup", "Down")
-            low = player_balloon_top(display.screenshot(window), balloon)
-            check(low > high + 100, f"holding Down moved the balloon from row {high} to {low}")
-        finally:
-            game.stop()
+    folder = picture_folder(args.pictures, scratch)
+    balloon = read_bmp(os.path.join(folder, "b0.bmp"))
+    with Display() as display, Game(display.env, [args.game], folder) as game:
+        window = wait_for_window(display, game)
+        display.focus(window)
+        start = player_balloon_top(wait_for_race_time(display, window, game, 0), balloon)
+        started = time.monotonic()
+        high = hold_key_until_balloon(display, window, balloon, "Up", lambda top: top < start - 100,
+                                      f"holding Up to lift the balloon from row {start}")
+        up_took = time.monotonic() - started
+        started = time.monotonic()
+        low = hold_key_until_balloon(display, window, balloon, "Down",
+                                     lambda top: top > high + 100,
+                                     f"holding Down to lower the balloon from row {high}")
+        print(f"player's balloon: Up lifted it from row {start} to {high} in {up_took:.1f} s, "
+              f"Down lowered it to {low} in {time.monotonic() - started:.1f} s")
 
 
 def case_escape_ends_close_request_does_not(args, scratch):
-    with Display() as display:
-        game, window = start_race(display, args, picture_folder(args.pictures, scratch))
-        try:
-            display.focus(window)
-            before = wait_for_race_time(display, window, game, 0)
-            run([args.close_request, str(window)], display.env)
-            # Two new frames after the request show the race going on past it.
-            for _ in range(2):
-                poll(lambda: display.screenshot(window).rgb != before.rgb, 5,
-                     "a new frame after the close request")
-                before = display.screenshot(window)
-            check(game.process.poll() is None, "the close request ended the game")
-            check(display.game_windows() == [window], "the close request closed the window")
-            pressed = time.monotonic()
-            display.keys("key", "Escape")
-            status = game.wait(5)
-            took = time.monotonic() - pressed
-            check(status == 0, f"Escape ended the game with status {status}: "
-                  f"{game.error_output()!r}")
-            check(took <= 1.0, f"the game took {took:.2f} s to end after Escape")
-            check(display.game_windows() == [], "a window was left behind")
-        finally:
-            game.stop()
+    folder = picture_folder(args.pictures, scratch)
+    with Display() as display, Game(display.env, [args.game], folder) as game:
+        window = wait_for_window(display, game)
+        display.focus(window)
+        before = wait_for_race_time(display, window, game, 0)
+        run([args.close_request, str(window)], display.env)
+        # Two new frames after the request show the race going on past it.
+        for _ in range(2):
+            before = wait_for_new_frame(display, window, before)
+        check(game.process.poll() is None, "the close request ended the game")
+        check(display.game_windows() == [window], "the close request closed the window")
+        pressed = time.monotonic()
+        display.keys("key", "Escape")
+        status = game.wait(5)
+        took = time.monotonic() - pressed
+        check(status == 0, f"Escape ended the game with status {status}: {game.error_output()!r}")
+        check(took <= 1.0, f"the game took {took:.2f} s to end after Escape")
+        print(f"the game ended {took:.2f} s after Escape")
+        check(display.game_windows() == [], "a window was left behind")
 
 
 def report(code, step):
@@ -455,12 +477,9 @@ def case_failed_start_up(args, scratch):
             else:
                 with open(os.path.join(folder, name), "w") as text:
                     text.write("This is a plain text file, not a picture.\n")
-            game = Game(display.env, [args.game], folder)
-            try:
+            with Game(display.env, [args.game], folder) as game:
                 status = game.wait(10)
                 errors = game.error_output()
-            finally:
-                game.stop()
             if status != code:
                 problems.append(f"{name} {fault}: exit status {status}, expected {code}")
             if errors != report(code, step):
@@ -475,12 +494,9 @@ def case_no_display(args, scratch):
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         env.pop(name, None)
-    game = Game(env, [args.game], picture_folder(args.pictures, scratch))
-    try:
+    with Game(env, [args.game], picture_folder(args.pictures, scratch)) as game:
         status = game.wait(10)
         errors = game.error_output()
-    finally:
-        game.stop()
     check(status == 1, f"exit status {status}, expected 1")
     check(errors == report(1, 23), f"standard error {errors!r}, expected {report(1, 23)!r}")
 
@@ -518,19 +534,15 @@ def case_installed_game(args, scratch):
           "the icon is not an SVG picture")
 
     # Started as the menu starts it: from a folder without the pictures.
-    with Display() as display:
-        game = Game(display.env, command, scratch)
-        try:
-            window = wait_for_window(display, game)
-            check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
-            display.focus(window)
-            wait_for_race_time(display, window, game, 0)
-            display.keys("key", "Escape")
-            status = game.wait(5)
-            check(status == 0, f"the installed game ended with status {status}: "
-                  f"{game.error_output()!r}")
-        finally:
-            game.stop()
+    with Display() as display, Game(display.env, command, scratch) as game:
+        window = wait_for_window(display, game)
+        check(display.title(window) == TITLE, f"title is {display.title(window)!r}")
+        display.focus(window)
+        wait_for_race_time(display, window, game, 0)
+        display.keys("key", "Escape")
+        status = game.wait(5)
+        check(status == 0,
+              f"the installed game ended with status {status}: {game.error_output()!r}")
 
 
 CASES = {
@@ -551,12 +563,12 @@ def main():
     parser.add_argument("--close-request")
     parser.add_argument("--build-dir")
     args = parser.parse_args()
-    for tool, package in (("xdotool", "xdotool"), ("xwininfo", "x11-utils"), ("xwd", "x11-apps"),
-                          ("xwdtopnm", "netpbm")):
-        need_tool(tool, package)
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="balloons-e2e-") as scratch:
         try:
+            for tool, package in (("xdotool", "xdotool"), ("xwininfo", "x11-utils"),
+                                  ("xwd", "x11-apps")):
+                need_tool(tool, package)
             CASES[args.case](args, scratch)
         except Failure as failure:
             print(f"FAILED {args.case}: {failure}", file=sys.stderr)
