@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,9 +25,11 @@ constexpr std::uint32_t white = 0xFFFFFFFFu;
 // The screen pixels that differ from black, in row-major order.
 Points drawnPixels() {
     Points points;
-    for (int y = 0; y < screenHeight; ++y) {
-        for (int x = 0; x < screenWidth; ++x) {
-            if (at(x, y) != black) points.emplace_back(x, y);
+    const std::span<const std::uint32_t> pixels = platform::screenPixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] != black) {
+            points.emplace_back(static_cast<int>(i % screenWidth),
+                                static_cast<int>(i / screenWidth));
         }
     }
     return points;
@@ -138,7 +143,14 @@ TEST_F(LinePixels, CutLinesKeepTheInsidePartOfTheWholeLine) {
         {-10, 7, 810, 5},        {-300, 700, 900, -77},   {-1, -1, -100, -50},
         {100, 599, 120, 650},    {-7, 300, 3, 295},       {790, -20, 805, 40},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> coordinate(-2500, 3300);
+    for (int i = 0; i < 30; ++i) {
+        all.push_back(
+            {coordinate(random), coordinate(random), coordinate(random), coordinate(random)});
+    }
+    for (const Case& c : all) {
         fillScreen(black);
         drawLine(static_cast<float>(c.x1), static_cast<float>(c.y1), static_cast<float>(c.x2),
                  static_cast<float>(c.y2), white);
