@@ -38,11 +38,6 @@ double sign(double v) {
     return static_cast<double>((v > 0.0) - (v < 0.0));
 }
 
-bool touching(const Racer& a, const Racer& b) {
-    return a.x + balloonWidth >= b.x && a.x <= b.x + balloonWidth && a.y + balloonHeight >= b.y &&
-           a.y <= b.y + balloonHeight;
-}
-
 void steerPlayer() {
     const int up = keyHeld(upScanCode) ? 1 : 0;
     const int down = keyHeld(downScanCode) ? 1 : 0;
@@ -73,7 +68,7 @@ void moveRacers() {
         // held inside the playfield.
         for (int j = 1; j < i; ++j) {
             Racer& other = racer(j);
-            if (touching(r, other)) {
+            if (racersTouch(r, other)) {
                 r.vx += collisionImpulse * sign(r.x - other.x);
                 other.vx += collisionImpulse * sign(other.x - r.x);
             }
@@ -85,6 +80,11 @@ void moveRacers() {
 }
 
 }  // namespace
+
+bool racersTouch(const Racer& a, const Racer& b) {
+    return a.x + balloonWidth >= b.x && a.x <= b.x + balloonWidth && a.y + balloonHeight >= b.y &&
+           a.y <= b.y + balloonHeight;
+}
 
 double windStrength(double x, double y) {
     return std::fabs(std::sin(x / windCourseScale + y / windHeightScale));

@@ -8,5 +8,9 @@ void stepPhysics();
 // |sin(x / 1000 + y / 100)| for course position x and balloon top row y; 0 to 1.
 double windStrength(double x, double y);
 
+struct Racer;
+// Whether the two balloon boxes touch; edges that meet count.
+bool racersTouch(const Racer& a, const Racer& b);
+
 inline constexpr int upScanCode = 72;
 inline constexpr int downScanCode = 80;

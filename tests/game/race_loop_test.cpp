@@ -1,0 +1,194 @@
+// The frame cycle and the victory screen on the headless twin.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "physics.h"
+#include "scene.h"
+#include "stages.h"
+#include "test_race.h"
+
+namespace {
+
+using test_race::pixelsOfColour;
+using test_race::screenAt;
+
+class RaceLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test_race::startHeadlessRace(); }
+    void TearDown() override {
+        releasePictures();
+        headless::reset();
+    }
+
+    // Puts the player so far ahead that the first step wins the race.
+    static void leadTheField() { player().x = 10000.0; }
+};
+
+TEST_F(RaceLoopTest, EscapeQueuedBehindOtherKeysEndsTheRaceThatManyFramesLater) {
+    struct Case {
+        std::vector<std::string> before;
+    };
+    const Case table[] = {{{}}, {{"\xffH"}}, {{"\xffH", "\xffH", "\xffP", "a"}}};
+    for (const Case& c : table) {
+        test_race::startHeadlessRace();
+        for (const std::string& key : c.before)
+            headless::typeKeyAt(0, key);
+        headless::typeKeyAt(0, "\x1b");
+        runRace();
+        EXPECT_EQ(race.frameCount, static_cast<int>(c.before.size()) + 1)
+            << c.before.size() << " keys before Escape";
+        EXPECT_FALSE(raceWon());
+        // The last frame was drawn and shown: the status line is on the window.
+        const auto shown = headless::shownPixels();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[2 * 800 + 2] & 0xFFFFFF, test_race::rgb(screenAt(2, 2)));
+        EXPECT_NE(test_race::rgb(screenAt(400, 100)), 0u) << "the background was laid";
+        releasePictures();
+    }
+}
+
+TEST_F(RaceLoopTest, CloseRequestDoesNotEndTheRace) {
+    headless::requestCloseAt(0);
+    headless::typeKeyAt(0, "\x1b");
+    runRace();
+    EXPECT_EQ(race.frameCount, 2) << "the close request took one frame's key";
+}
+
+TEST_F(RaceLoopTest, WinningFrameWithEscapeStillShowsTheVictory) {
+    leadTheField();
+    headless::typeKeyAt(0, "\x1b");
+    runRace();
+    EXPECT_EQ(race.frameCount, 1);
+    EXPECT_TRUE(raceWon());
+}
+
+TEST_F(RaceLoopTest, WinningFrameTakesOneKeyFromTheBuffer) {
+    leadTheField();
+    headless::typeKeyAt(0, "a");
+    headless::typeKeyAt(0, "b");
+    runRace();
+    EXPECT_EQ(nextKey(), "b");
+}
+
+TEST_F(RaceLoopTest, VictoryWaitsForAKeyAfterThePauseAndDiscardsThoseDuringIt) {
+    struct Case {
+        const char* what;
+        bool closeRequest;
+    };
+    const Case table[] = {{"a typed key", false}, {"a close request", true}};
+    for (const Case& c : table) {
+        test_race::startHeadlessRace();
+        leadTheField();
+        runRace();
+        ASSERT_TRUE(raceWon());
+        const std::int64_t victoryStart = headless::nowMs();
+        headless::typeKeyAt(victoryStart + 100, "x");
+        headless::typeKeyAt(victoryStart + 1900, "\x1b");
+        const std::int64_t lateKey = victoryStart + 2600;
+        if (c.closeRequest) {
+            headless::requestCloseAt(lateKey);
+        } else {
+            headless::typeKeyAt(lateKey, "y");
+        }
+        showVictory();
+        EXPECT_GE(headless::nowMs(), lateKey) << c.what << " ends the wait, the earlier keys not";
+        EXPECT_LT(headless::nowMs(), lateKey + 200) << c.what;
+        releasePictures();
+    }
+}
+
+// A scripted race: the player seeks the strongest wind in the upper rows, preferring the
+// nearer of two strong heights; the computer's balloons are given targets in the calmest
+// rows below.  Each frame is scripted once, at its first key query.
+struct ScriptedRace {
+    static constexpr int playerLowest = 320;
+    static constexpr int opponentsHighest = 300;
+    int scriptedFrame = 0;
+    bool upHeld = false;
+    bool downHeld = false;
+
+    void hold(int scanCode, bool& held, bool wanted) {
+        if (held == wanted) return;
+        held = wanted;
+        if (wanted) {
+            headless::pressKeyAt(headless::nowMs(), scanCode);
+        } else {
+            headless::releaseKeyAt(headless::nowMs(), scanCode);
+        }
+    }
+
+    void steerPlayer() {
+        const Racer& p = player();
+        double bestY = p.y;
+        double bestScore = -1.0;
+        for (int y = -99; y <= playerLowest; ++y) {
+            const double score = windStrength(p.x, y) - 0.0003 * std::abs(y - p.y);
+            if (score > bestScore) {
+                bestScore = score;
+                bestY = y;
+            }
+        }
+        const double heading = p.y + 8.0 * p.vy;
+        hold(upScanCode, upHeld, heading > bestY + 2.0);
+        hold(downScanCode, downHeld, heading < bestY - 2.0);
+    }
+
+    static void calmTheOpponents() {
+        std::vector<double> numbers;
+        for (int i = 2; i <= race.racerCount; ++i) {
+            const Racer& r = racer(i);
+            int calmest = opponentsHighest;
+            for (int y = opponentsHighest; y < 600; ++y) {
+                if (windStrength(r.x, y) < windStrength(r.x, calmest)) calmest = y;
+            }
+            numbers.push_back(0.0);  // below the new-target chance
+            numbers.push_back((calmest + 0.5) / 600.0);
+        }
+        headless::scriptRandom(numbers);
+    }
+
+    void onPump() {
+        if (race.frameCount == scriptedFrame) return;
+        scriptedFrame = race.frameCount;
+        steerPlayer();
+        calmTheOpponents();
+    }
+};
+
+TEST_F(RaceLoopTest, PlayerSeekingTheStrongestWindWinsAndSeesTheTrophy) {
+    const auto victoryGlyphs = test_race::textPixels(victoryTextX, victoryTextY, victoryText);
+    test_race::startHeadlessRace();
+    constexpr int giveUpAfterFrames = 5000;
+    ScriptedRace script;
+    headless::onPump([&script] {
+        script.onPump();
+        if (race.frameCount == giveUpAfterFrames) headless::typeKeyAt(headless::nowMs(), "\x1b");
+    });
+    runRace();
+    headless::onPump({});
+    ASSERT_TRUE(raceWon()) << "no win in " << race.frameCount << " frames";
+
+    // Where the trophy has the key colour, the last frame of the race stays.
+    const std::uint32_t besideTheCup = screenAt(trophyX + 2, trophyY + 100);
+    headless::typeKeyAt(headless::nowMs() + 3000, "q");
+    showVictory();
+    EXPECT_EQ(screenAt(trophyX + 2, trophyY + 100), besideTheCup);
+    for (const test_race::Point corner :
+         {test_race::Point{trophyX + test_race::trophyKeyColumns, trophyY},
+          test_race::Point{trophyX + trophyWidth - 1, trophyY + trophyHeight - 1}}) {
+        EXPECT_EQ(test_race::rgb(screenAt(corner.column, corner.row)),
+                  test_race::rgb(test_race::trophyColour));
+    }
+    EXPECT_EQ(pixelsOfColour(victoryTextColour, victoryTextX - 8, victoryTextY - 8,
+                             static_cast<int>(victoryText.size()) * 8 + 16, 24),
+              victoryGlyphs);
+    const auto shown = headless::shownPixels();
+    EXPECT_EQ(shown[static_cast<std::size_t>((trophyY + 20) * 800 + trophyX + 100)] & 0xFFFFFF,
+              test_race::rgb(test_race::trophyColour))
+        << "the trophy reached the window without a lock";
+}
+
+}  // namespace
