@@ -48,7 +48,13 @@ void findOpaqueRuns(PictureData& data) {
     const auto width = static_cast<std::size_t>(data.width);
     for (int row = 0; row < data.height; ++row) {
         const std::uint32_t* pixels = data.pixels.data() + static_cast<std::size_t>(row) * width;
-        int column = 0;
+        // Most rows of a loaded picture hold no key pixel; a branch-free pass finds them.
+        std::uint32_t keys = 0;
+        for (int column = 0; column < data.width; ++column)
+            keys += pixels::isKey(pixels[column]) ? 1u : 0u;
+        const bool anyKey = keys != 0;
+        int column = anyKey ? 0 : data.width;
+        if (!anyKey) data.runs.push_back(OpaqueRun{0, data.width});
         while (column < data.width) {
             while (column < data.width && pixels::isKey(pixels[column]))
                 ++column;
