@@ -2,16 +2,17 @@
 """Starts the real game in a real X display (Xvfb) and checks it from outside, the way a
 player meets it: the window, its picture, the keys, the exit status and the report on
 standard error.  Keys are real key events (xdotool, through the X test extension); the
-picture is read back with xwd and xwdtopnm.  One run of this script is one test case:
+picture is read back with xwd.  One run of this script is one test case:
 
     drive_game.py <case> --game <executable> --pictures <folder> [--close-request <helper>]
-                         [--build-dir <build folder>]
+                         [--build-dir <build folder> --cmake <cmake>]
 
-Every wait is a bounded poll for a window, a pixel or an exit; the only fixed pauses are
-the holding of a key, which is what a player does.
+Every wait is a bounded poll for a window, a picture or an exit; there are no fixed pauses,
+and a key is held only until the balloon has moved.
 """
 
 import argparse
+import math
 import os
 import shlex
 import shutil
@@ -319,7 +320,6 @@ def brightening(shot, column, row):
 def check_wind_gauge(shot):
     """On every second row a translucent white line runs from column 0 to the wind strength
     at that height: 32 x |sin(P / 1000 + (row - 85) / 100)| for the player's distance P."""
-    import math
     lengths = {}
     for row in range(0, HEIGHT, 2):
         shares = [brightening(shot, column, row) for column in range(40)]
@@ -516,7 +516,7 @@ def desktop_entry(path):
 def case_installed_game(args, scratch):
     # A space in the prefix catches a launcher or desktop entry that splits paths.
     prefix = os.path.join(scratch, "install prefix")
-    done = subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix],
+    done = subprocess.run([args.cmake, "--install", args.build_dir, "--prefix", prefix],
                           capture_output=True, timeout=60)
     check(done.returncode == 0, f"cmake --install failed: {done.stderr.decode(errors='replace')}")
 
@@ -562,6 +562,7 @@ def main():
     parser.add_argument("--pictures")
     parser.add_argument("--close-request")
     parser.add_argument("--build-dir")
+    parser.add_argument("--cmake", default="cmake")
     args = parser.parse_args()
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="balloons-e2e-") as scratch:
