@@ -138,7 +138,10 @@ bool channelMatches(std::uint32_t ours, std::uint32_t ref, int n) {
     return ours == repeatTopBits(v, n);
 }
 
-enum class Alpha { kOpaque, kFromReference };
+// kOpaque: our pixels are opaque and the reference's transparent pixels are unwritten ones.
+// kFromReference: the file brings its own alpha.  kOpaqueOverTransparency: our pixels are
+// opaque where the reference reads an alpha channel that we do not take.
+enum class Alpha { kOpaque, kFromReference, kOpaqueOverTransparency };
 
 // Compares against the reference: a transparent reference pixel is one the file leaves
 // unwritten, so it keeps the key colour.  Returns the number of pixels that differ.
@@ -151,10 +154,12 @@ int differences(const Decoded& d, const Pam& ref, const std::vector<int>& bits, 
             const std::uint32_t got = d.pixels[static_cast<std::size_t>(y * d.width + x)];
             bool same = true;
             if (want >> 24 == 0) {
-                // Unwritten where we bring no alpha; colourless where the file's alpha is 0.
-                same = alpha == Alpha::kOpaque ? got == K : got >> 24 == 0;
+                // The reference has no colour here to compare.
+                same = alpha == Alpha::kOpaque          ? got == K
+                       : alpha == Alpha::kFromReference ? got >> 24 == 0
+                                                        : got >> 24 == 0xFF;
             } else {
-                const std::uint32_t wantAlpha = alpha == Alpha::kOpaque ? 0xFF : want >> 24;
+                const std::uint32_t wantAlpha = alpha == Alpha::kFromReference ? want >> 24 : 0xFF;
                 same = got >> 24 == wantAlpha;
                 for (int c = 0; c < 3; ++c) {
                     const int shift = 16 - 8 * c;
@@ -265,30 +270,27 @@ TEST(BmpSuite, AlphaOnlyFromThirtyTwoBitFilesWithLongHeaders) {
     REQUIRE_SUITE();
     const auto index = readIndex();
     for (const char* file : {"rgb32fakealpha.bmp", "rgba16-4444.bmp", "rgba16-5551.bmp",
-                             "rgba16-1924.bmp", "rgba32h56.bmp", "rgba32abf.bmp"}) {
-        const Entry& e = index.at(std::string("q/") + file);
-        SCOPED_TRACE(file);
-        const Decoded d = decodeInto(suiteDir() / "q" / file, 127, 64);
-        EXPECT_EQ(d.result.code, 0) << d.result.reason;
-        for (std::uint32_t p : d.pixels)
-            ASSERT_EQ(p >> 24, 0xFFu);
-        (void)e;
-    }
+                             "rgba16-1924.bmp", "rgba32h56.bmp", "rgba32abf.bmp"})
+        expectMatches(index.at(std::string("q/") + file), 0, Alpha::kOpaqueOverTransparency);
 }
 
-TEST(BmpSuite, EveryBadFileGivesThreeOrLoads) {
+// Into pictures of the files' size, larger and much smaller, under the sanitizers of the
+// debug build.
+TEST(BmpSuite, EveryBadOrQuestionableFileGivesThreeOrLoads) {
     REQUIRE_SUITE();
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(suiteDir() / "b")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        for (auto [w, h] : {std::pair{127, 64}, {200, 100}, {3, 2}}) {
-            const Decoded d = decodeInto(entry.path(), w, h);
-            EXPECT_TRUE(d.result.code == 0 || d.result.code == 3);
-            EXPECT_EQ(d.result.code == 0, d.result.reason.empty());
+    for (const char* category : {"b", "q"}) {
+        for (const auto& entry : fs::directory_iterator(suiteDir() / category)) {
+            SCOPED_TRACE(entry.path().string());
+            for (auto [w, h] : {std::pair{127, 64}, {200, 100}, {3, 2}}) {
+                const Decoded d = decodeInto(entry.path(), w, h);
+                EXPECT_TRUE(d.result.code == 0 || d.result.code == 3);
+                EXPECT_EQ(d.result.code == 0, d.result.reason.empty());
+            }
+            ++files;
         }
-        ++files;
     }
-    EXPECT_EQ(files, 20);
+    EXPECT_EQ(files, 20 + 43);
 }
 
 TEST(BmpSuite, ShortFileKeepsItsThirteenBottomRows) {
