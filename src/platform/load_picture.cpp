@@ -46,7 +46,7 @@ class MappedFile {
 class FileDescriptor {
   public:
     explicit FileDescriptor(const std::string& path)
-        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
     ~FileDescriptor() {
         if (fd_ >= 0) close(fd_);
     }
@@ -71,6 +71,8 @@ int loadPicture(std::string_view fileName, Picture picture) {
     if (view.empty()) return 1;
     if (fileName.find('\0') != std::string_view::npos) return 2;  // names no file
 
+    // Opened without blocking, so that a named pipe cannot stall the game; it then maps
+    // to nothing and is no readable picture.
     const FileDescriptor file{std::string(fileName)};
     if (!file.isOpen() || file.isDirectory()) return 2;
     // An empty file, or one that cannot be mapped, is no readable picture.

@@ -1,6 +1,7 @@
 // loadPicture over real files: the codes of the file layer, and the picture it fills.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -76,6 +77,9 @@ TEST_F(LoadPicture, FileCodes) {
         textBytes.push_back(static_cast<std::byte>(c));
     EXPECT_EQ(loadPicture(file("text.bmp", textBytes), p), 3);
     EXPECT_EQ(loadPicture(file("empty.bmp", {}), p), 3);
+    const std::string pipe = (dir_ / "pipe.bmp").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(loadPicture(pipe, p), 3);  // and does not wait for a writer
     EXPECT_EQ(pixelsOf(p), std::vector<std::uint32_t>(16, K));
 }
 
