@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "allocation_count.h"
 #include "headless.h"
 #include "mid_race.h"
 #include "physics.h"
@@ -254,6 +255,22 @@ void BM_PictureCopies(benchmark::State& state, Crowd crowd) {
 BENCHMARK_CAPTURE(BM_PictureCopies, race, Crowd::asRaced);
 BENCHMARK_CAPTURE(BM_PictureCopies, crowded, Crowd::allShown);
 
+// The game's whole frame cycle on the headless machine, whose pause returns at once: what
+// the race costs besides waiting, and what it allocates per frame (nothing, it should be).
+void BM_RaceFrame(benchmark::State& state) {
+    if (raceFor(state, Crowd::asRaced) == nullptr) return;
+    const std::int64_t allocationsBefore = allocationCount();
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(sleepMs(framePauseMs));
+        benchmark::DoNotOptimize(nextKey());
+    }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RaceFrame);
+
 // The race goes on from the mid-race state for as long as the benchmark runs.
 void BM_StepPhysics(benchmark::State& state) {
     if (raceFor(state, Crowd::asRaced) == nullptr) return;
@@ -268,13 +285,18 @@ void BM_LoadPictures(benchmark::State& state) {
     if (raceFor(state, Crowd::asRaced) == nullptr) return;
     const PictureSet racing = pictures;
     InPictureFolder folder;
+    std::int64_t allocations = 0;
     for (auto _ : state) {
+        const std::int64_t before = allocationCount();
         loadPictures();
+        allocations += allocationCount() - before;
         state.PauseTiming();
         releasePictures();
         state.ResumeTiming();
     }
     pictures = racing;
+    state.counters["allocations_per_load"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
 
