@@ -5,6 +5,17 @@
 // bounded by the file's length and the picture's size, never by the numbers the file
 // claims.  Only the overlap of the file's image and the picture, counted from the top-left
 // corner of both, is written; rows written before a failure stay written.
+//
+// What loads: the 12-byte core header and every information header of 16 bytes or more;
+// 1, 2, 4, 8, 16, 24 and 32 bits per pixel; run-length data of 8 and 4 bits (pixels the
+// stream jumps over keep the picture's value); bit fields at 16 and 32 bits, narrow
+// channels widened by repeating their top bits and wide ones cut to their top 8.  Pixels
+// are opaque unless a 32-bit file with a header of 108 bytes or more gives an alpha mask.
+// A colour index beyond the table reads black; a table longer than the indices can reach
+// is used as far as they reach.  Between 16 and 64 bytes (other than 40, 52 and 56) the
+// header is the two-dimensional kind, whose compression codes 3 and 4 mean fax coding and
+// 24-bit runs: both are refused, as are embedded JPEG and PNG streams and 64-bit pixels.
+// The file-size, image-size, planes and resolution fields are not trusted and not used.
 #pragma once
 
 #include <cstddef>
