@@ -144,7 +144,8 @@ BENCHMARK(BM_DrawingPictureCopies);
 void BM_BlendKernel(benchmark::State& state) {
     const auto kernels = platform::pixels::availableBlendKernels();
     const auto& kernel = kernels[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(std::string(kernel.name));
+    const platform::pixels::BlendRow run = state.range(1) ? kernel.runKeyless : kernel.run;
+    state.SetLabel(std::string(kernel.name) + (state.range(1) ? " keyless" : ""));
     std::mt19937 random(11);
     std::vector<std::uint32_t> picture(800 * 600);
     std::vector<std::uint32_t> screen(800 * 600);
@@ -154,13 +155,16 @@ void BM_BlendKernel(benchmark::State& state) {
         p = randomOpaque(random);
     for (auto _ : state) {
         for (std::size_t row = 0; row < 600; ++row) {
-            kernel.run(std::span(picture).subspan(row * 800, 800),
-                       std::span(screen).subspan(row * 800, 800), 61);
+            run(std::span(picture).subspan(row * 800, 800),
+                std::span(screen).subspan(row * 800, 800), 61);
         }
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_BlendKernel)
-    ->DenseRange(0, static_cast<int>(platform::pixels::availableBlendKernels().size()) - 1);
+    ->ArgsProduct({benchmark::CreateDenseRange(
+                       0, static_cast<int>(platform::pixels::availableBlendKernels().size()) - 1,
+                       1),
+                   {0, 1}});
 
 }  // namespace

@@ -18,6 +18,16 @@ std::uint32_t* screenRow(std::span<std::uint32_t> screen, int row) {
     return screen.data() + static_cast<std::size_t>(row) * screenWidth;
 }
 
+// Whether columns begin..end-1 of the row hold no key pixel.  Runs are maximal, so only
+// one run can cover them.
+bool coveredByOneRun(const PictureData& data, std::size_t row, int begin, int end) {
+    const std::uint32_t last = data.rowRunStart[row + 1];
+    for (std::uint32_t r = data.rowRunStart[row]; r < last; ++r) {
+        if (data.runs[r].begin <= begin && data.runs[r].end >= end) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int drawPicture(Picture picture, float x, float y) {
@@ -66,16 +76,20 @@ int blendPicture(Picture picture, float x, float y, int opacity) {
     if (box.empty()) return 0;
 
     const ScopedScreenLock lock;
-    static const pixels::BlendRow blendRow = pixels::fastestBlendRow();
+    static const pixels::BlendKernel& kernel = pixels::fastestBlendKernel();
     const std::span<std::uint32_t> screen = screenPixels();
-    const auto firstColumn = static_cast<std::size_t>(box.left - left);
+    const auto firstColumn = static_cast<int>(box.left - left);
+    const auto endColumn = static_cast<int>(box.right - left);
     const auto count = static_cast<std::size_t>(box.right - box.left);
     for (int row = box.top; row < box.bottom; ++row) {
         const auto pictureRow = static_cast<std::size_t>(row - top);
         const std::span<const std::uint32_t> source(
-            data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width) + firstColumn,
+            data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width) +
+                static_cast<std::size_t>(firstColumn),
             count);
-        blendRow(source, std::span(screenRow(screen, row) + box.left, count), weight);
+        const bool keyless = coveredByOneRun(*data, pictureRow, firstColumn, endColumn);
+        (keyless ? kernel.runKeyless : kernel.run)(
+            source, std::span(screenRow(screen, row) + box.left, count), weight);
     }
     markRowsChanged(box.top, box.bottom);
     return 0;

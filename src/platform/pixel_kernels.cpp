@@ -19,6 +19,8 @@ namespace platform::pixels {
 
 #if BALLOONS_X86_64
 void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight);
+void blendKeylessRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
+                         int weight);
 #endif
 
 void blendRowPortable(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
@@ -74,20 +76,20 @@ bool hasAvx2() {
 std::span<const BlendKernel> availableBlendKernels() {
 #if BALLOONS_X86_64
     static const std::array<BlendKernel, 3> all{{
-        {"portable", blendRowPortable},
-        {"sse2", blendRowSse2},
-        {"avx2", blendRowAvx2},
+        {"portable", blendRowPortable, blendRowPortable},
+        {"sse2", blendRowSse2, blendRowSse2},
+        {"avx2", blendRowAvx2, blendKeylessRowAvx2},
     }};
     static const std::size_t count = hasAvx2() ? 3 : 2;
     return std::span(all).first(count);
 #else
-    static const std::array<BlendKernel, 1> all{{{"portable", blendRowPortable}}};
+    static const std::array<BlendKernel, 1> all{{{"portable", blendRowPortable, blendRowPortable}}};
     return all;
 #endif
 }
 
-BlendRow fastestBlendRow() {
-    return availableBlendKernels().back().run;
+const BlendKernel& fastestBlendKernel() {
+    return availableBlendKernels().back();
 }
 
 }  // namespace platform::pixels

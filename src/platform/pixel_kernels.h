@@ -18,12 +18,15 @@ void blendRowPortable(std::span<const std::uint32_t> src, std::span<std::uint32_
 struct BlendKernel {
     std::string_view name;
     BlendRow run = nullptr;
+    // The same for a src that holds no key pixel, which saves the key test; most rows of a
+    // background are such rows.
+    BlendRow runKeyless = nullptr;
 };
 
 // Every kernel this processor can run, the portable one first.
 std::span<const BlendKernel> availableBlendKernels();
 
 // The fastest of them.
-BlendRow fastestBlendRow();
+const BlendKernel& fastestBlendKernel();
 
 }  // namespace platform::pixels

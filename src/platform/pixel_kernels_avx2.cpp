@@ -27,6 +27,24 @@ __attribute__((target("avx2"))) inline __m256i keyLanes(__m256i sv) {
     return _mm256_cmpeq_epi32(_mm256_and_si256(sv, rgb), key);
 }
 
+// Blends 8 pixels at i; keyAware leaves the key pixels' screen as it is.
+template <bool keyAware>
+__attribute__((target("avx2"))) inline void blendEightSmallWeight(const std::uint32_t* s,
+                                                                  std::uint32_t* d, std::size_t i,
+                                                                  __m256i weights) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo =
+        _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(sv, dv), weights), 8);
+    const __m256i hi =
+        _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(sv, dv), weights), 8);
+    __m256i step = _mm256_packs_epi16(lo, hi);
+    if constexpr (keyAware) step = _mm256_andnot_si256(keyLanes(sv), step);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(dv, step));
+}
+
+// Two groups of 8 per turn give the processor two independent chains to overlap.
+template <bool keyAware>
 __attribute__((target("avx2"))) void blendSmallWeight(const std::uint32_t* s, std::uint32_t* d,
                                                       std::size_t n, int weight) {
     // Each 16-bit lane holds the byte pair (w, -w); the alpha lane has no weight.
@@ -34,15 +52,13 @@ __attribute__((target("avx2"))) void blendSmallWeight(const std::uint32_t* s, st
     const __m256i weights = _mm256_setr_epi16(pair, pair, pair, 0, pair, pair, pair, 0, pair, pair,
                                               pair, 0, pair, pair, pair, 0);
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i lo =
-            _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(sv, dv), weights), 8);
-        const __m256i hi =
-            _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(sv, dv), weights), 8);
-        const __m256i step = _mm256_andnot_si256(keyLanes(sv), _mm256_packs_epi16(lo, hi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(dv, step));
+    for (; i + 16 <= n; i += 16) {
+        blendEightSmallWeight<keyAware>(s, d, i, weights);
+        blendEightSmallWeight<keyAware>(s, d, i + 8, weights);
+    }
+    if (i + 8 <= n) {
+        blendEightSmallWeight<keyAware>(s, d, i, weights);
+        i += 8;
     }
     for (; i < n; ++i)
         d[i] = blendPicturePixel(s[i], d[i], weight);
@@ -79,7 +95,16 @@ __attribute__((target("avx2"))) void blendLargeWeight(const std::uint32_t* s, st
 
 void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight) {
     if (weight <= largestByteWeight) {
-        blendSmallWeight(src.data(), dst.data(), dst.size(), weight);
+        blendSmallWeight<true>(src.data(), dst.data(), dst.size(), weight);
+    } else {
+        blendLargeWeight(src.data(), dst.data(), dst.size(), weight);
+    }
+}
+
+void blendKeylessRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
+                         int weight) {
+    if (weight <= largestByteWeight) {
+        blendSmallWeight<false>(src.data(), dst.data(), dst.size(), weight);
     } else {
         blendLargeWeight(src.data(), dst.data(), dst.size(), weight);
     }

@@ -77,11 +77,14 @@ TEST_P(BlendKernels, MatchTheRuleOnEveryBytePair) {
         if (platform::pixels::isKey(src[i])) src[i] ^= 0x00000100u;  // keys have their own test
     }
     for (const int weight : {1, 2, 61, 126, 127, 128, 129, 200, 255, 256}) {
-        std::vector<std::uint32_t> out = dst;
-        GetParam().run(src, out, weight);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            ASSERT_EQ(out[i], blendPicturePixel(src[i], dst[i], weight))
-                << "weight " << weight << " pixel " << i;
+        for (const auto run : {GetParam().run, GetParam().runKeyless}) {
+            std::vector<std::uint32_t> out = dst;
+            run(src, out, weight);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                ASSERT_EQ(out[i], blendPicturePixel(src[i], dst[i], weight))
+                    << (run == GetParam().run ? "" : "keyless ") << "weight " << weight << " pixel "
+                    << i;
+            }
         }
     }
 }
@@ -99,16 +102,29 @@ TEST_P(BlendKernels, MatchTheRuleOnRandomRowsAtEveryOpacity) {
         for (auto& p : src) {
             if (random() % 3 == 0) p = specials[random() % std::size(specials)];
         }
-        for (std::size_t length = 0; length <= rowLength; ++length) {
-            const std::size_t offset = (length + static_cast<std::size_t>(opacity)) % 3;
-            const std::size_t n = std::min(length, rowLength - offset);
-            std::vector<std::uint32_t> out = dst;
-            GetParam().run(std::span(src).subspan(offset, n), std::span(out).subspan(offset, n),
-                           opacity + 1);
-            for (std::size_t i = 0; i < rowLength; ++i) {
-                const bool inside = i >= offset && i < offset + n;
-                ASSERT_EQ(out[i], inside ? blendPicturePixel(src[i], dst[i], opacity + 1) : dst[i])
-                    << "opacity " << opacity << " length " << n << " pixel " << i;
+        std::vector<std::uint32_t> keyless = src;
+        for (auto& p : keyless) {
+            if (platform::pixels::isKey(p)) p ^= 0x00010000u;
+        }
+        const struct {
+            platform::pixels::BlendRow run;
+            const std::vector<std::uint32_t>& src;
+        } variants[] = {{GetParam().run, src}, {GetParam().runKeyless, keyless}};
+        for (const auto& variant : variants) {
+            for (std::size_t length = 0; length <= rowLength; ++length) {
+                const std::size_t offset = (length + static_cast<std::size_t>(opacity)) % 3;
+                const std::size_t n = std::min(length, rowLength - offset);
+                const auto& in = variant.src;
+                std::vector<std::uint32_t> out = dst;
+                variant.run(std::span(in).subspan(offset, n), std::span(out).subspan(offset, n),
+                            opacity + 1);
+                for (std::size_t i = 0; i < rowLength; ++i) {
+                    const bool inside = i >= offset && i < offset + n;
+                    ASSERT_EQ(out[i],
+                              inside ? blendPicturePixel(in[i], dst[i], opacity + 1) : dst[i])
+                        << "opacity " << opacity << " length " << n << " pixel " << i
+                        << (&in == &keyless ? " keyless" : "");
+                }
             }
         }
     }

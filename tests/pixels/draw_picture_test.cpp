@@ -39,17 +39,17 @@ TEST(PixelPosition, RoundsHalvesAwayFromZeroAndStaysInRange) {
         EXPECT_EQ(platform::pixelPosition(c.v), c.expected) << c.v;
 }
 
-// A small picture whose every pixel says where it came from, with key pixels of both
-// alpha values and the near-keys, which are drawn.
-constexpr int pictureWidth = 7;
+// A small picture whose every pixel says where it came from: key pixels of both alpha
+// values all over it except in row 3, which holds the near-keys, which are drawn.  It is
+// wide enough for every vector width and tail of the blend.
+constexpr int pictureWidth = 37;
 constexpr int pictureHeight = 5;
 
 std::uint32_t sourcePixel(int x, int y) {
-    if ((x + y) % 5 == 0) return 0x00FF00FFu;
-    if ((x + y) % 5 == 1) return 0xFFFF00FFu;
-    if (x == 3 && y == 2) return 0xFFFF00FEu;
-    if (x == 4 && y == 2) return 0x80FE00FFu;
-    if (x == 5 && y == 2) return 0x00FF01FFu;
+    constexpr std::uint32_t nearKeys[] = {0xFFFF00FEu, 0x80FE00FFu, 0x00FF01FFu};
+    if (y == 3 && x % 4 == 0) return nearKeys[x / 4 % 3];
+    if (y != 3 && (x + y) % 5 == 0) return 0x00FF00FFu;
+    if (y != 3 && (x + y) % 5 == 1) return 0xFFFF00FFu;
     return 0x40000000u | static_cast<std::uint32_t>(y << 8 | x) * 0x010203u;
 }
 
@@ -95,11 +95,15 @@ TEST_F(PictureClipping, BothOperationsDrawExactlyTheInsidePart) {
         {10, 20, 10, 20},
         {-3, 1, -3, 1},
         {796, 1, 796, 1},
+        {799, 1, 799, 1},
         {50, -2, 50, -2},
         {50, 597, 50, 597},
         {-6, -4, -6, -4},
         {799, 599, 799, 599},
-        {-7, 0, -7, 0},
+        {-37, 0, -37, 0},
+        {-36, 0, -36, 0},
+        {-20, 0, -20, 0},
+        {780, 0, 780, 0},
         {800, 0, 800, 0},
         {0, -5, 0, -5},
         {0, 600, 0, 600},
