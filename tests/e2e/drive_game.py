@@ -533,6 +533,19 @@ def case_installed_game(args, scratch):
     check(ElementTree.parse(icon).getroot().tag == "{http://www.w3.org/2000/svg}svg",
           "the icon is not an SVG picture")
 
+    # A package build stages the files under DESTDIR: the entry still names the launcher
+    # at its final place.
+    staging = os.path.join(scratch, "staging")
+    done = subprocess.run([args.cmake, "--install", args.build_dir, "--prefix", "/usr"],
+                          env=dict(os.environ, DESTDIR=staging), capture_output=True, timeout=60)
+    check(done.returncode == 0, f"staged install failed: {done.stderr.decode(errors='replace')}")
+    staged = desktop_entry(os.path.join(staging, "usr", "share", "applications",
+                                        "balloons.desktop"))
+    check(shlex.split(staged["Exec"]) == ["/usr/bin/balloons"],
+          f"staged desktop entry runs {staged['Exec']}")
+    check(os.access(os.path.join(staging, "usr", "bin", "balloons"), os.X_OK),
+          "no launcher in the staging root")
+
     # Started as the menu starts it: from a folder without the pictures.
     with Display() as display, Game(display.env, command, scratch) as game:
         window = wait_for_window(display, game)
