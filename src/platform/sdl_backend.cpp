@@ -355,6 +355,44 @@ std::optional<KeyText> keyText(const SDL_Keysym& key) {
     return std::nullopt;
 }
 
+// ---- Opening ----------------------------------------------------------------------------
+
+// Whether the renderer draws with the processor through an emulated graphics card, as
+// on a machine without one (or a virtual X server): there SDL's own software renderer
+// is several times cheaper.
+bool isEmulatedGraphicsCard(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (!std::string_view(info.name).starts_with("opengl")) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned glRenderer = 0x1F01;
+    const unsigned char* name = getString(glRenderer);
+    if (name == nullptr) return false;
+    const std::string_view card(reinterpret_cast<const char*>(name));
+    for (const std::string_view emulated : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (card.find(emulated) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<SDL_Renderer, RendererDeleter> createRenderer(SDL_Window* window) {
+    // Without vsync: the pauses pace the frames, and waiting for the display as well
+    // would halve the frame rate whenever the two drift apart.
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
+    const bool driverChosen = nonEmpty(SDL_getenv("SDL_RENDER_DRIVER"));
+    if (renderer && !driverChosen && isEmulatedGraphicsCard(renderer.get())) renderer.reset();
+    if (!renderer) {
+        // The window's pixels then go to the X server as they are, not through the
+        // emulated card again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    }
+    return renderer;
+}
+
 void toggleFullScreen(SDL_Window* window) {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -430,11 +468,7 @@ bool openWindow(std::string_view title) {
                                     SDL_WINDOWPOS_CENTERED, screenWidth, screenHeight,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!d.window) return false;
-    // Without vsync: the pauses pace the frames, and waiting for the display as well
-    // would halve the frame rate whenever the two drift apart.
-    d.renderer.reset(SDL_CreateRenderer(d.window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!d.renderer)
-        d.renderer.reset(SDL_CreateRenderer(d.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    d.renderer = createRenderer(d.window.get());
     if (!d.renderer) return false;
     d.texture.reset(SDL_CreateTexture(d.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));

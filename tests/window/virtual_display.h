@@ -59,6 +59,8 @@ class VirtualDisplay {
 
     ~VirtualDisplay() { stop(); }
 
+    pid_t pid() const { return pid_; }
+
   private:
     pid_t pid_ = -1;
 };

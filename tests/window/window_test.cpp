@@ -289,6 +289,18 @@ TEST_F(RealWindow, CloseRequestIsAKeyAndTheWindowStaysOpen) {
     EXPECT_FALSE(SDL_HasEvent(SDL_QUIT));
 }
 
+TEST_F(RealWindow, AltEnterSwitchesToFullScreenAndBackAndTypesNothing) {
+    drain();
+    for (const bool full : {true, false}) {
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+        settle();
+        EXPECT_EQ(bool(SDL_GetWindowFlags(platform::sdl::window()) & SDL_WINDOW_FULLSCREEN_DESKTOP),
+                  full);
+    }
+    EXPECT_EQ(nextKey(), "");
+}
+
 TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
     ASSERT_TRUE(keyHeld(72));
