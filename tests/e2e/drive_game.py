@@ -179,6 +179,13 @@ class Display:
                    check_status=False)
         return [int(w) for w in done.stdout.split()]
 
+    def top_level_windows(self):
+        """Every window on the display, whatever its title: on a server of our own, each
+        belongs to the game or to something it started."""
+        done = run(["xwininfo", "-root", "-children"], self.env)
+        return [line.strip() for line in done.stdout.decode().splitlines()
+                if line.strip().startswith("0x")]
+
     def window_info(self, window):
         done = run(["xwininfo", "-id", str(window)], self.env)
         info = {}
@@ -456,21 +463,17 @@ def case_escape_ends_close_request_does_not(args, scratch):
         check(status == 0, f"Escape ended the game with status {status}: {game.error_output()!r}")
         check(took <= 1.0, f"the game took {took:.2f} s to end after Escape")
         print(f"the game ended {took:.2f} s after Escape")
-        check(display.game_windows() == [], "a window was left behind")
+        check(display.top_level_windows() == [], "a window was left behind")
 
 
-def report(code, step):
-    message = {1: "illegal function call", 2: "file not found", 3: "file I/O error"}[code]
-    return f"\nAborting due to runtime error {code} ({message}) at line {step} of balloons()\n\n"
-
-
-def case_failed_start_up(args, scratch):
-    steps = {"background.bmp": 27, "basket.bmp": 33, "trophy.bmp": 35}
-    cases = [(name, "missing", 2, steps.get(name, 30)) for name in PICTURES]
-    cases.append(("b3.bmp", "not a BMP", 3, 30))
+def case_failed_start_up_leaves_no_window(args, scratch):
+    """The reports themselves are checked by the game's own tests of the executable; here,
+    what only the display shows: the window that start-up opened does not outlive the
+    failure, and no dialog or other window stands in its place."""
+    cases = [(name, "missing", 2) for name in PICTURES] + [("b3.bmp", "not a BMP", 3)]
     problems = []
     with Display() as display:
-        for number, (name, fault, code, step) in enumerate(cases):
+        for name, fault, code in cases:
             folder = picture_folder(args.pictures, tempfile.mkdtemp(dir=scratch))
             if fault == "missing":
                 os.remove(os.path.join(folder, name))
@@ -479,26 +482,12 @@ def case_failed_start_up(args, scratch):
                     text.write("This is a plain text file, not a picture.\n")
             with Game(display.env, [args.game], folder) as game:
                 status = game.wait(10)
-                errors = game.error_output()
             if status != code:
                 problems.append(f"{name} {fault}: exit status {status}, expected {code}")
-            if errors != report(code, step):
-                problems.append(f"{name} {fault}: standard error {errors!r}, "
-                                f"expected {report(code, step)!r}")
-            if display.game_windows():
-                problems.append(f"{name} {fault}: a window was left behind")
+            left = display.top_level_windows()
+            if left:
+                problems.append(f"{name} {fault}: windows left behind: {left}")
     check(not problems, "\n".join(problems))
-
-
-def case_no_display(args, scratch):
-    env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
-        env.pop(name, None)
-    with Game(env, [args.game], picture_folder(args.pictures, scratch)) as game:
-        status = game.wait(10)
-        errors = game.error_output()
-    check(status == 1, f"exit status {status}, expected 1")
-    check(errors == report(1, 23), f"standard error {errors!r}, expected {report(1, 23)!r}")
 
 
 def desktop_entry(path):
@@ -562,8 +551,7 @@ CASES = {
     "window_shows_race": case_window_shows_race,
     "arrow_keys_steer": case_arrow_keys_steer,
     "escape_ends_close_request_does_not": case_escape_ends_close_request_does_not,
-    "failed_start_up": case_failed_start_up,
-    "no_display": case_no_display,
+    "failed_start_up_leaves_no_window": case_failed_start_up_leaves_no_window,
     "installed_game": case_installed_game,
 }
 
