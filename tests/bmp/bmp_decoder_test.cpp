@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "bmp_decoder.h"
 #include "support/bmp_builder.h"
 
@@ -25,30 +24,11 @@ struct Decoded {
     std::vector<std::uint32_t> pixels;
 };
 
-}  // namespace
-
-// Every allocation of this test program is counted, so that each decoding can show that it
-// allocates nothing.
-static std::size_t allocations = 0;
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
 Decoded decode(const std::vector<std::byte>& file, int width, int height) {
     Decoded d{{}, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), K)};
-    const std::size_t before = allocations;
+    const std::size_t before = test_alloc::count();
     d.result = platform::decodeBmp(file, platform::PictureView{width, height, d.pixels});
-    EXPECT_EQ(allocations, before) << "decoding allocated";
+    EXPECT_EQ(test_alloc::count(), before) << "decoding allocated";
     return d;
 }
 
