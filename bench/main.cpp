@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "mid_race.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                if (!run.error_message.starts_with(bench::notTheSameWork)) ++failures_;
+                continue;
+            }
             Case& entry = caseNamed(run.run_name.str());
             const double cpuNs = toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
             if (run.run_type == Run::RT_Iteration) {
@@ -58,6 +62,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
         }
     }
+
+    // Cases that could not run, other than those skipped as not the same work.
+    int failures() const { return failures_; }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -134,6 +141,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     std::vector<Case> cases_;
+    int failures_ = 0;
 };
 
 bool consoleFormatAsked(int argc, char** argv) {
@@ -175,6 +183,12 @@ int main(int argc, char** argv) {
                                    ? benchmark::ConsoleReporter::OO_ColorTabular
                                    : benchmark::ConsoleReporter::OO_Tabular);
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        // A case that cannot run any more is the rot this program is run in CI to catch.
+        if (reporter.failures() > 0) {
+            std::fprintf(stderr, "%d benchmark cases failed\n", reporter.failures());
+            benchmark::Shutdown();
+            return 1;
+        }
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }

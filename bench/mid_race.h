@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -31,6 +32,10 @@ enum class Crowd { asRaced, allShown };
 
 // Null when the shipped pictures cannot be loaded; the reason is in *whyNot.
 const FrameWork* midRaceFrame(Crowd crowd, const char** whyNot);
+
+// Begins the message of a case that is skipped because its set-up would not do the same
+// work on these pictures; any other skipped case is a failure of the benchmark program.
+inline constexpr std::string_view notTheSameWork = "not the same work: ";
 
 // Our side of the peers' work: the two background blends and the picture copies, through
 // the platform's drawing operations.

@@ -25,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #ifdef BALLOONS_HAVE_PIXMAN
@@ -305,7 +306,9 @@ void runPeer(benchmark::State& state, Part part, SetUp setUp, bool blendsKeyPixe
         return;
     }
     if (blendsKeyPixels && holdsKeyPixels(work->background)) {
-        state.SkipWithError("the background holds key pixels, which this set-up would draw");
+        static const std::string why =
+            std::string(notTheSameWork) + "the background holds key pixels, which it would draw";
+        state.SkipWithError(why.c_str());
         return;
     }
     Peer peer(*work, setUp);
