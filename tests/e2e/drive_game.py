@@ -347,6 +347,8 @@ def check_wind_gauge(shot):
     share = matches(best) / len(lengths)
     check(share > 0.85, f"the gauge lines fit the wind at no distance: best {best} px matches "
           f"{share:.0%} of {len(lengths)} rows")
+    print(f"gauge lines fit the wind at the player's distance {best} px on {share:.0%} of "
+          f"{len(lengths)} rows")
     lit_pixels = [shot.pixel(c, r) for r, lit in lengths.items() for c in range(lit)]
     opaque = sum(1 for p in lit_pixels if p == WHITE)
     check(opaque < len(lit_pixels) // 10, "the gauge lines are opaque white, not translucent")
@@ -370,6 +372,7 @@ def check_background_faded_in(shot, background):
     share = close(best) / len(samples)
     check(share > 0.55, f"the background has not faded in: at best {share:.0%} of the window "
           f"matches it (offset {best})")
+    print(f"background matches {share:.0%} of the window at scroll offset {best}")
 
 
 def player_balloon_top(shot, balloon):
