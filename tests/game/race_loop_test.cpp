@@ -1,6 +1,7 @@
 // The frame cycle and the victory screen on the headless twin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,10 +42,15 @@ TEST_F(RaceLoopTest, EscapeQueuedBehindOtherKeysEndsTheRaceThatManyFramesLater) 
         EXPECT_EQ(race.frameCount, static_cast<int>(c.before.size()) + 1)
             << c.before.size() << " keys before Escape";
         EXPECT_FALSE(raceWon());
-        // The last frame was drawn and shown: the status line is on the window.
+        // The last frame was drawn and the window shows all of it.
         const auto shown = headless::shownPixels();
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown[2 * 800 + 2] & 0xFFFFFF, test_race::rgb(screenAt(2, 2)));
+        const auto screen = platform::screenPixels();
+        ASSERT_EQ(shown.size(), screen.size());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), screen.begin(),
+                               [](std::uint32_t a, std::uint32_t b) {
+                                   return test_race::rgb(a) == test_race::rgb(b);
+                               }));
+        EXPECT_GE(headless::presentCount(), race.frameCount);
         EXPECT_NE(test_race::rgb(screenAt(400, 100)), 0u) << "the background was laid";
         releasePictures();
     }
