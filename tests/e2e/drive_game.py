@@ -12,6 +12,7 @@ and a key is held only until the balloon has moved.
 """
 
 import argparse
+import ctypes
 import math
 import os
 import shlex
@@ -77,6 +78,13 @@ def run(args, env, timeout=10, check_status=True):
     if check_status and done.returncode != 0:
         raise Failure(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
     return done
+
+
+def die_with_driver():
+    """Run in each child before it starts: it is killed when the driver ends, even when the
+    driver itself is killed outright (by CTest's timeout), so no server or game outlives
+    a test."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def need_tool(name, package):
@@ -152,7 +160,8 @@ class Display:
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
              f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_driver)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -222,7 +231,7 @@ class Game:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.process = subprocess.Popen(command, cwd=folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr)
+                                        stderr=self.stderr, preexec_fn=die_with_driver)
 
     def __enter__(self):
         return self
