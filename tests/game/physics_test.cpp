@@ -45,29 +45,13 @@ TEST_F(PhysicsTest, FirstStepBouncesOnlyThePairsFromFiveSixToElevenTwelve) {
     script(calmFrame());
     stepPhysics();
 
-    struct Expected {
-        int number;
-        double vx;
-    };
-    const Expected table[] = {
-        {1, windSpeedAtStart(1)},
-        {2, windSpeedAtStart(2)},
-        {3, windSpeedAtStart(3)},
-        {4, windSpeedAtStart(4)},
-        {5, -4.90014},
-        {6, windSpeedAtStart(6)},
-        {7, windSpeedAtStart(7)},
-        {8, windSpeedAtStart(8)},
-        {9, windSpeedAtStart(9)},
-        {10, windSpeedAtStart(10)},
-        {11, windSpeedAtStart(11)},
-        {12, 5.04822},
-    };
-    for (const Expected& e : table) {
-        EXPECT_NEAR(racer(e.number).vx, e.vx, 5e-6) << "racer " << e.number;
+    // Racers 6 to 11 took +5 from the racer behind and -5 from the one ahead.
+    const double impulse[] = {0, 0, 0, 0, 0, -5, 0, 0, 0, 0, 0, 0, +5};
+    for (int i = 1; i <= startingRacerCount; ++i) {
+        EXPECT_NEAR(racer(i).vx, windSpeedAtStart(i) + impulse[i], 1e-12) << "racer " << i;
     }
-    EXPECT_NEAR(racer(5).vx, windSpeedAtStart(5) - 5.0, 1e-12);
-    EXPECT_NEAR(racer(12).vx, windSpeedAtStart(12) + 5.0, 1e-12);
+    EXPECT_NEAR(racer(5).vx, -4.90014, 5e-6);
+    EXPECT_NEAR(racer(12).vx, 5.04822, 5e-6);
     EXPECT_EQ(race.place, 12);
     EXPECT_EQ(race.frameCount, 1);
 }
