@@ -163,7 +163,6 @@ class Display:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_driver)
         os.close(write_end)
-        number = b""
         with os.fdopen(read_end, "rb") as pipe:
             number = pipe.readline().strip()
         if not number:
@@ -225,8 +224,8 @@ class Game:
         self.stderr = tempfile.TemporaryFile()
         # In a sanitizer build, the leak check at exit reports one-off allocations of the
         # system's display libraries (libdbus, libraries loaded and unloaded at run time)
-        # that no suppression can name; it would change the exit status and the report the
-        # tests read.  The game's own leaks are checked by the in-process tests.
+        # that no suppression can name; it would change the exit status the tests check.
+        # The game's own leaks are checked by the in-process tests.
         env = dict(display_env)
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.process = subprocess.Popen(command, cwd=folder, env=env,
