@@ -229,6 +229,31 @@ void BM_DrawScene(benchmark::State& state, Crowd crowd) {
 BENCHMARK_CAPTURE(BM_DrawScene, race, Crowd::asRaced);
 BENCHMARK_CAPTURE(BM_DrawScene, crowded, Crowd::allShown);
 
+// In the game the frame does not find the background and the screen in the cache: between
+// two frames the window's presenting and the rest of the machine pass through it.  Each
+// frame here is drawn after writing a buffer twice the largest last-level cache we have
+// measured on (32 MiB).
+void BM_DrawSceneColdCache(benchmark::State& state) {
+    if (raceFor(state, Crowd::asRaced) == nullptr) return;
+    constexpr std::size_t evictionBytes = std::size_t{64} << 20;
+    constexpr std::size_t cacheLine = 64;
+    static std::vector<unsigned char> eviction(evictionBytes);
+    unsigned char round = 0;
+    lockScreen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (std::size_t i = 0; i < eviction.size(); i += cacheLine)
+            eviction[i] = round;
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        drawScene();
+        benchmark::ClobberMemory();
+    }
+    unlockScreen();
+}
+BENCHMARK(BM_DrawSceneColdCache);
+
 void BM_BackgroundBlend(benchmark::State& state) {
     const MidRace* r = raceFor(state, Crowd::asRaced);
     if (r == nullptr) return;
