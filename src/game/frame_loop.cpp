@@ -15,6 +15,11 @@ bool isEscape(const std::string& key) {
     return key.size() == 1 && key[0] == escapeKey;
 }
 
+void discardTypedKeys() {
+    while (!nextKey().empty()) {
+    }
+}
+
 }  // namespace
 
 void startUp() {
@@ -44,8 +49,8 @@ bool raceWon() {
 void showVictory() {
     drawVictory();
     checkStep(sleepMs(victoryPauseMs), step::victoryPause);
-    while (!nextKey().empty()) {
-    }
+    // Keys typed during the pause could end the wait before the player saw the trophy.
+    discardTypedKeys();
     waitForKey();
 }
 

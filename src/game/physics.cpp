@@ -50,7 +50,7 @@ void steerComputerRacers() {
     for (int i = 2; i <= count; ++i) {
         Racer& r = racer(i);
         if (nextRandom() < newTargetChance) {
-            r.targetY = static_cast<std::int32_t>(std::floor(nextRandom() * targetRange));
+            r.targetY = randomPick(targetRange);
         }
         r.vy = damping * r.vy;
         r.vy += r.y < r.targetY ? steeringStep : -steeringStep;

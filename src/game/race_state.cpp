@@ -5,13 +5,9 @@
 RaceState race;
 PictureSet pictures;
 
-namespace {
-
 int randomPick(int range) {
     return static_cast<int>(std::floor(nextRandom() * static_cast<double>(range)));
 }
-
-}  // namespace
 
 void placeRacers() {
     race.racerCount = startingRacerCount;

@@ -60,6 +60,9 @@ inline constexpr int trophyHeight = 306;
 inline constexpr double startHeight = 402.0;
 inline constexpr int targetRange = 600;
 
+// 0 to range - 1 from the next number of the random source, rounded down.
+int randomPick(int range);
+
 // Creates and fills the nine pictures from the working directory; the first file that
 // does not load ends the program with its report.
 void loadPictures();
