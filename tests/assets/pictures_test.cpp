@@ -104,10 +104,19 @@ TEST(Pictures, SpritesAreTransparentAtTheirCornersAndOnlyThere) {
     }
 }
 
-TEST(Pictures, BalloonsCloseAtTheThroatWhereTheRopeHangs) {
+TEST(Pictures, BalloonsAreSolidAndCloseAtTheThroatWhereTheRopeHangs) {
     for (const char* name : {"b0.bmp", "b1.bmp", "b2.bmp", "b3.bmp", "b4.bmp", "b5.bmp"}) {
         SCOPED_TRACE(name);
         const Loaded balloon(fileNamed(name));
+        // A key-coloured pixel inside the envelope would let the landscape show through.
+        for (int y = 0; y < 171; ++y) {
+            int runs = 0;
+            for (int x = 0; x < 160; ++x) {
+                const bool painted = balloon.rgb(x, y) != keyColour;
+                if (painted && (x == 0 || balloon.rgb(x - 1, y) == keyColour)) ++runs;
+            }
+            EXPECT_LE(runs, 1) << "row " << y;
+        }
         EXPECT_NE(balloon.rgb(80, 170), keyColour);
         EXPECT_EQ(balloon.rgb(60, 170), keyColour);
         EXPECT_EQ(balloon.rgb(100, 170), keyColour);
