@@ -1,6 +1,6 @@
 // The real executable, started in folders that lack a picture, hold a damaged one, or
-// have no display to open: each ends with its report and status.  Runs under a virtual
-// X server started once for the whole program (see CMakeLists.txt).
+// have no display to open: each ends with its report and status.  One virtual X server of
+// its own serves the whole program.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/bmp_builder.h"
+#include "window/virtual_display.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ Outcome runGame(const fs::path& folder, bool withDisplay) {
 class FailureReportTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        displayStarted = display.start("1024x768x24");
         char pattern[] = "/tmp/balloons-failures-XXXXXX";
         root = mkdtemp(pattern);
         const fs::path pictures = root / "pictures";
@@ -108,7 +110,14 @@ class FailureReportTest : public ::testing::Test {
                                 test_bmp::rgb24(file.width, file.height, pixels).bytes());
         }
     }
-    static void TearDownTestSuite() { fs::remove_all(root); }
+    static void TearDownTestSuite() {
+        fs::remove_all(root);
+        display.stop();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(displayStarted) << "no virtual X server (Xvfb) could be started";
+    }
 
     // A fresh folder holding the pictures before the given one; -1 for all nine.
     static fs::path folderWithPicturesBefore(int missing) {
@@ -122,6 +131,8 @@ class FailureReportTest : public ::testing::Test {
         return folder;
     }
 
+    static inline VirtualDisplay display;
+    static inline bool displayStarted = false;
     static inline fs::path root;
     static inline int folders = 0;
 };
