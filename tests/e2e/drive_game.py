@@ -76,7 +76,8 @@ def poll(predicate, timeout, what, interval=0.02):
 def run(args, env, timeout=10, check_status=True):
     done = subprocess.run(args, env=env, capture_output=True, timeout=timeout)
     if check_status and done.returncode != 0:
-        raise Failure(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+        error = done.stderr.decode(errors="replace")
+        raise Failure(f"{args[0]} failed ({done.returncode}): {error}")
     return done
 
 
