@@ -181,7 +181,8 @@ double turn(int x) {
 }
 
 const Rgb skyTop{46, 104, 186};
-const Rgb skyHorizon{186, 214, 238};
+// Deep enough at the horizon that the white gauge lines still stand out against it.
+const Rgb skyHorizon{174, 206, 236};
 
 Rgb skyAt(int x, int y) {
     const double v = clamp01(y / 400.0);
@@ -732,7 +733,13 @@ Image paintTrophy() {
                     const double grain = fbm(px * 0.3, py * 4, 12.5, 2, 900);
                     c = Rgb{84, 40, 24} * (0.8 + 0.35 * grain) * (1 - 0.4 * nx * nx);
                     if (std::abs(dx) < 34 && py > 258 && py < 280) c = gold(nx * 0.4, 0.1);
-                    if (std::abs(dx) < 32 && py > 260 && py < 278) c = Rgb{238, 214, 140};
+                    if (std::abs(dx) < 32 && py > 260 && py < 278) {
+                        c = Rgb{238, 214, 140};
+                        // Two engraved lines, as of a name and a year.
+                        const bool line = (py > 264 && py < 266 && std::abs(dx) < 24) ||
+                                          (py > 271 && py < 273 && std::abs(dx) < 14);
+                        if (line) c = Rgb{150, 112, 40};
+                    }
                 } else {
                     c = Rgb{56, 28, 18} * (1 - 0.4 * nx * nx);
                 }
