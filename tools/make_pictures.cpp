@@ -610,8 +610,9 @@ Image paintBalloon(Pattern pattern) {
                 c = f.colour * ((0.3 + 0.8 * diffuse) * bulge);
                 const double hx = lx, hy = ly, hz = lz + 1;
                 const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-                const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 40);
-                c = mix(c, Rgb{255, 255, 255}, 0.45 * spec);
+                const double highlight =
+                    std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 40);
+                c = mix(c, Rgb{255, 255, 255}, 0.45 * highlight);
                 // Seams between gores and round the crown.
                 const double seamWidth = 0.06 / std::max(0.15, sz);
                 if (inGore < seamWidth || std::abs(py - 10) < 0.6) c = c * 0.72;
