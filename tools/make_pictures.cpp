@@ -290,7 +290,7 @@ Rgb fieldAt(int x, int y) {
     int band = 0;
     while (band < 4 && y >= bandEdges[std::size_t(band) + 1])
         ++band;
-    const double top = bandEdges[std::size_t(band)], bottom = bandEdges[std::size_t(band) + 1];
+    const double top = bandEdges[std::size_t(band)];
     const double shear = (hash01(band, 9, 31) - 0.5) * 1.2;
     const double u = std::fmod(x + 61 + band * 137 + shear * (y - top) + 1600.0 * 4, 1600.0);
     const int plots = 6 + band * 2;
@@ -309,7 +309,6 @@ Rgb fieldAt(int x, int y) {
     const double hedgeWidth = 1.0 + 1.5 * depth;
     const bool hedge = inPlot < hedgeWidth || y - top < hedgeWidth * 0.8;
     if (hedge) c = Rgb{58, 92, 46} * (0.8 + 0.4 * n);
-    (void)bottom;
     return c;
 }
 
@@ -514,41 +513,37 @@ double starInside(double dx, double dy, double inner, double outer) {
     return ((innerX - tipX) * ly + innerY * (tipX - lx)) / std::hypot(innerX - tipX, innerY);
 }
 
-struct Fabric {
-    Rgb colour;
-    bool seam = false;
-};
-
-using Pattern = Fabric (*)(double gore, double v, double px, double py);
+// The colour of the fabric at a point of the envelope.
+using Pattern = Rgb (*)(double gore, double v, double px, double py);
 
 // gore: position around the envelope in gores (0..8 across the front); v: 0 at the crown,
 // 1 at the throat; px, py: pixel position in the picture.
-Fabric stripesRedWhite(double gore, double v, double px, double py) {
+Rgb stripesRedWhite(double gore, double v, double px, double py) {
     const Rgb red{204, 28, 36}, white{246, 244, 240}, gold{250, 200, 40};
     Rgb c = int(std::floor(gore)) % 2 == 0 ? red : white;
     if (v < 0.06) c = red;
     // The star on the front: only the player's balloon has one.
     const double dx = px - balloonCentre, dy = py - 74;
     const double inside = starInside(dx, dy, 15, 36);
-    if (inside >= 0) return {inside < 2.2 ? Rgb{150, 90, 14} : gold, false};
-    return {c, false};
+    if (inside >= 0) return inside < 2.2 ? Rgb{150, 90, 14} : gold;
+    return c;
 }
 
-Fabric stripesBlueYellow(double gore, double v, double, double) {
+Rgb stripesBlueYellow(double gore, double v, double, double) {
     const Rgb blue{28, 78, 186}, yellow{250, 204, 44};
     Rgb c = int(std::floor(gore)) % 2 == 0 ? yellow : blue;
     if (v < 0.12 || v > 0.9) c = blue;
-    return {c, false};
+    return c;
 }
 
-Fabric bandGreenOrange(double gore, double v, double, double) {
+Rgb bandGreenOrange(double gore, double v, double, double) {
     const Rgb green{36, 146, 78}, lightGreen{96, 190, 96}, orange{240, 128, 28};
     Rgb c = int(std::floor(gore)) % 2 == 0 ? green : lightGreen;
     const double f = gore - std::floor(gore);
     const double zig = 0.06 * std::abs(f - 0.5);
     if (v > 0.36 + zig && v < 0.52 - zig) c = orange;
     if (v > 0.55 - zig && v < 0.58 - zig) c = orange;
-    return {c, false};
+    return c;
 }
 
 Rgb hue(double h) {
@@ -558,26 +553,26 @@ Rgb hue(double h) {
     return Rgb{r, g, b} * 230 + Rgb{12, 12, 12};
 }
 
-Fabric rainbow(double gore, double v, double, double) {
+Rgb rainbow(double gore, double v, double, double) {
     const int g = int(std::floor(gore));
     Rgb c = hue(std::fmod(g / 8.0 + 0.02, 1.0));
     if (v < 0.07) c = Rgb{40, 40, 60};
-    return {c, false};
+    return c;
 }
 
-Fabric chevronsPurple(double gore, double v, double, double) {
+Rgb chevronsPurple(double gore, double v, double, double) {
     const Rgb purple{104, 48, 150}, lavender{226, 214, 246};
     const double f = gore - std::floor(gore);
     const double w = v * 9 + std::abs(f - 0.5) * 0.9;
-    return {int(std::floor(w)) % 2 == 0 ? purple : lavender, false};
+    return int(std::floor(w)) % 2 == 0 ? purple : lavender;
 }
 
-Fabric diamondsTeal(double gore, double v, double, double) {
+Rgb diamondsTeal(double gore, double v, double, double) {
     const Rgb teal{0, 138, 150}, cream{244, 232, 200}, dark{26, 44, 64};
     const double a = gore + v * 10, b = gore - v * 10;
     Rgb c = (int(std::floor(a)) + int(std::floor(b))) % 2 == 0 ? teal : cream;
     if (v > 0.82) c = dark;
-    return {c, false};
+    return c;
 }
 
 Image paintBalloon(Pattern pattern) {
@@ -604,10 +599,10 @@ Image paintBalloon(Pattern pattern) {
                 const double phi = std::asin(sx);
                 const double gore = (phi + pi / 2) / (pi / 8);
                 const double v = py / throatTop;
-                const Fabric f = pattern(gore, v, px, py);
+                const Rgb fabric = pattern(gore, v, px, py);
                 const double inGore = gore - std::floor(gore);
                 const double bulge = 0.9 + 0.1 * std::sin(pi * inGore);
-                c = f.colour * ((0.3 + 0.8 * diffuse) * bulge);
+                c = fabric * ((0.3 + 0.8 * diffuse) * bulge);
                 const double hx = lx, hy = ly, hz = lz + 1;
                 const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
                 const double highlight =
