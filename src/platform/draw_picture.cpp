@@ -1,5 +1,6 @@
 // The two picture operations.  Clipping is done once per call; the rows are then drawn
 // by unchecked kernels.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -26,6 +27,16 @@ bool coveredByOneRun(const PictureData& data, std::size_t row, int begin, int en
         if (data.runs[r].begin <= begin && data.runs[r].end >= end) return true;
     }
     return false;
+}
+
+// Every row of a blend is a stream of its own that the processor's prefetcher must find
+// anew; asking one row ahead for the first cache lines of the next hides that start.
+void prefetchRowStart(const std::uint32_t* row, std::size_t count) {
+    constexpr std::size_t pixelsPerLine = 64 / sizeof(std::uint32_t);
+    constexpr std::size_t linesAhead = 8;
+    const std::size_t end = std::min(count, linesAhead * pixelsPerLine);
+    for (std::size_t i = 0; i < end; i += pixelsPerLine)
+        __builtin_prefetch(row + i);
 }
 
 }  // namespace
@@ -87,9 +98,13 @@ int blendPicture(Picture picture, float x, float y, int opacity) {
             data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width) +
                 static_cast<std::size_t>(firstColumn),
             count);
+        std::uint32_t* target = screenRow(screen, row) + box.left;
+        if (row + 1 < box.bottom) {
+            prefetchRowStart(source.data() + data->width, count);
+            prefetchRowStart(target + screenWidth, count);
+        }
         const bool keyless = coveredByOneRun(*data, pictureRow, firstColumn, endColumn);
-        (keyless ? kernel.runKeyless : kernel.run)(
-            source, std::span(screenRow(screen, row) + box.left, count), weight);
+        (keyless ? kernel.runKeyless : kernel.run)(source, std::span(target, count), weight);
     }
     markRowsChanged(box.top, box.bottom);
     return 0;
