@@ -1,14 +1,18 @@
 // The frame cycle and the victory screen on the headless twin.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "physics.h"
 #include "scene.h"
 #include "stages.h"
+#include "support/bmp_builder.h"
 #include "test_race.h"
 
 namespace {
@@ -195,6 +199,58 @@ TEST_F(RaceLoopTest, PlayerSeekingTheStrongestWindWinsAndSeesTheTrophy) {
     EXPECT_EQ(shown[static_cast<std::size_t>((trophyY + 20) * 800 + trophyX + 100)] & 0xFFFFFF,
               test_race::rgb(test_race::trophyColour))
         << "the trophy reached the window without a lock";
+}
+
+// Each file fills its own picture, created at the size the geometry needs whatever the
+// file's size; the start placement follows.
+TEST(StartUpTest, LoadsEachFileIntoItsPictureAndPlacesTheRacers) {
+    headless::reset();
+    race = RaceState{};
+    pictures = PictureSet{};
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("balloons-start-up-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const char* names[] = {"background.bmp", "b0.bmp", "b1.bmp",     "b2.bmp",    "b3.bmp",
+                           "b4.bmp",         "b5.bmp", "basket.bmp", "trophy.bmp"};
+    for (std::uint32_t i = 0; i < std::size(names); ++i) {
+        const std::uint32_t pixel[] = {0xFF000010u + i};
+        test_bmp::writeFile((folder / names[i]).string(), test_bmp::rgb24(1, 1, pixel).bytes());
+    }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    startUp();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+
+    struct Expected {
+        Picture picture;
+        int width;
+        int height;
+    };
+    const auto& balloons = pictures.balloonPictures;
+    const Expected table[] = {
+        {pictures.backgroundPicture, 1600, 600},
+        {balloons[0], 160, 171},
+        {balloons[1], 160, 171},
+        {balloons[2], 160, 171},
+        {balloons[3], 160, 171},
+        {balloons[4], 160, 171},
+        {balloons[5], 160, 171},
+        {pictures.basketPicture, 32, 25},
+        {pictures.trophyPicture, 246, 306},
+    };
+    for (std::uint32_t i = 0; i < std::size(table); ++i) {
+        const platform::PictureView view = platform::pictureView(table[i].picture);
+        ASSERT_EQ(view.width, table[i].width) << names[i];
+        ASSERT_EQ(view.height, table[i].height) << names[i];
+        EXPECT_EQ(view.pixels[0], 0xFF000010u + i) << names[i];
+        EXPECT_EQ(view.pixels[1], test_race::keyColour) << names[i] << " beyond the file's image";
+    }
+    EXPECT_EQ(race.racerCount, 12);
+    EXPECT_EQ(racer(12).x, 1760.0);
+    EXPECT_EQ(headless::randomDraws(), 23);
+    releasePictures();
+    headless::reset();
 }
 
 }  // namespace
