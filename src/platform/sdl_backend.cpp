@@ -3,6 +3,9 @@
 // events.  The screen's changed rows go into a streaming texture that is drawn letterboxed
 // into whatever size the window has, so the game always sees 800 x 600.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <time.h>
 
 #include <array>
@@ -53,7 +56,7 @@ struct VideoSubsystem {
     }
 };
 
-struct Display {
+struct WindowParts {
     VideoSubsystem video;  // first made, last gone
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
@@ -61,7 +64,7 @@ struct Display {
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
 };
 
-std::optional<Display> display;
+std::optional<WindowParts> display;
 
 bool isBlindDriver(std::string_view driver) {
     return driver == "dummy" || driver == "offscreen";
@@ -127,7 +130,7 @@ SDL_ScaleMode scaleModeFor(const SDL_Rect& r) {
 }
 
 // Draws the texture, which holds what was last presented, into the window.
-void render(Display& d) {
+void render(WindowParts& d) {
     if (SDL_GetWindowFlags(d.window.get()) & SDL_WINDOW_MINIMIZED) return;
     int width = 0;
     int height = 0;
@@ -143,7 +146,7 @@ void render(Display& d) {
     SDL_RenderPresent(d.renderer.get());
 }
 
-void uploadChangedRows(Display& d) {
+void uploadChangedRows(WindowParts& d) {
     const platform::RowRange rows = platform::takeChangedRows();
     const std::span<const std::uint32_t> pixels = platform::screenPixels();
     if (rows.empty() || pixels.empty()) return;
@@ -393,12 +396,85 @@ std::unique_ptr<SDL_Renderer, RendererDeleter> createRenderer(SDL_Window* window
     return renderer;
 }
 
+// Keys that were already down when the window got the focus back.  The X server goes on
+// repeating such a key into the window, and its first repeat would look like a fresh
+// press; so these keys count as held only after they have been released and pressed.
+std::array<bool, SDL_NUM_SCANCODES> heldFromElsewhere{};
+
+SDL_Keycode keyOfKeysym(KeySym symbol) {
+    if (symbol >= 0x20 && symbol <= 0x7E) return SDL_Keycode(symbol);  // Latin-1 is ASCII
+    switch (symbol) {
+        case XK_Up:
+            return SDLK_UP;
+        case XK_Down:
+            return SDLK_DOWN;
+        case XK_Left:
+            return SDLK_LEFT;
+        case XK_Right:
+            return SDLK_RIGHT;
+        case XK_Home:
+            return SDLK_HOME;
+        case XK_End:
+            return SDLK_END;
+        case XK_Prior:
+            return SDLK_PAGEUP;
+        case XK_Next:
+            return SDLK_PAGEDOWN;
+        case XK_Insert:
+            return SDLK_INSERT;
+        case XK_Delete:
+            return SDLK_DELETE;
+        case XK_Return:
+            return SDLK_RETURN;
+        case XK_Escape:
+            return SDLK_ESCAPE;
+        case XK_Tab:
+            return SDLK_TAB;
+        case XK_BackSpace:
+            return SDLK_BACKSPACE;
+        case XK_KP_Up:
+        case XK_KP_8:
+            return SDLK_KP_8;
+        case XK_KP_Down:
+        case XK_KP_2:
+            return SDLK_KP_2;
+        case XK_KP_Left:
+        case XK_KP_4:
+            return SDLK_KP_4;
+        case XK_KP_Right:
+        case XK_KP_6:
+            return SDLK_KP_6;
+        default:
+            return SDLK_UNKNOWN;
+    }
+}
+
+// Asks the X server which keys are down now; other display servers do not repeat keys
+// into a window, so there nothing is marked.
+void markKeysHeldFromElsewhere(SDL_Window* window) {
+    heldFromElsewhere.fill(false);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* x = info.info.x11.display;
+    std::array<char, 32> down{};
+    XQueryKeymap(x, down.data());
+    for (int code = 8; code < 256; ++code) {
+        if (!(down[std::size_t(code / 8)] & (1 << (code % 8)))) continue;
+        const SDL_Keycode key = keyOfKeysym(XkbKeycodeToKeysym(x, KeyCode(code), 0, 0));
+        if (key == SDLK_UNKNOWN) continue;
+        if (const SDL_Scancode scancode = SDL_GetScancodeFromKey(key)) {
+            heldFromElsewhere[scancode] = true;
+        }
+    }
+}
+
 void toggleFullScreen(SDL_Window* window) {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void handleKeyDown(Display& d, const SDL_KeyboardEvent& event) {
+void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     const bool isEnter =
         key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
@@ -407,7 +483,7 @@ void handleKeyDown(Display& d, const SDL_KeyboardEvent& event) {
         return;
     }
     // A held key stays held however often it repeats.
-    if (!event.repeat) {
+    if (!event.repeat && !heldFromElsewhere[key.scancode]) {
         if (const int scanCode = pcScanCode(key.scancode)) platform::keyboard::pressKey(scanCode);
     }
     if (const std::optional<KeyText> text = keyText(key)) platform::keyboard::typeKey(text->view());
@@ -419,7 +495,7 @@ bool hasFocus(SDL_Window* window) {
 }
 
 // Whether the window must be drawn again.
-bool handleWindowEvent(Display& d, const SDL_WindowEvent& event) {
+bool handleWindowEvent(WindowParts& d, const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -429,7 +505,10 @@ bool handleWindowEvent(Display& d, const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            if (hasFocus(d.window.get())) platform::keyboard::gainFocus();
+            if (hasFocus(d.window.get())) {
+                markKeysHeldFromElsewhere(d.window.get());
+                platform::keyboard::gainFocus();
+            }
             return true;
         case SDL_WINDOWEVENT_CLOSE:
             platform::keyboard::typeKey("\xffk");
@@ -460,7 +539,7 @@ bool openWindow(std::string_view title) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    Display d;
+    WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
     const std::string titleText(title);
@@ -501,6 +580,7 @@ void pumpEvents() {
                 handleKeyDown(*display, event.key);
                 break;
             case SDL_KEYUP:
+                heldFromElsewhere[event.key.keysym.scancode] = false;
                 if (const int scanCode = pcScanCode(event.key.keysym.scancode)) {
                     keyboard::releaseKey(scanCode);
                 }

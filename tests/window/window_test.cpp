@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,67 @@ TEST_F(RealWindow, AltEnterSwitchesToFullScreenAndBackAndTypesNothing) {
                   full);
     }
     EXPECT_EQ(nextKey(), "");
+}
+
+// A client of its own that takes the keyboard focus away from the game's window and gives
+// it back, while xdotool holds keys down through the X server.
+class FocusThief {
+  public:
+    FocusThief() : x_(XOpenDisplay(nullptr)) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (x_ == nullptr || !SDL_GetWindowWMInfo(platform::sdl::window(), &info)) return;
+        game_ = info.info.x11.window;
+        other_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(x_, other_);
+        XSync(x_, False);
+    }
+    ~FocusThief() {
+        if (x_ == nullptr) return;
+        if (other_ != 0) XDestroyWindow(x_, other_);
+        XCloseDisplay(x_);
+    }
+    bool ready() const { return other_ != 0; }
+    void focusGame() { focus(game_); }
+    void focusOther() { focus(other_); }
+
+  private:
+    void focus(::Window window) {
+        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+        XSync(x_, False);
+        settle();
+    }
+    ::Display* x_;
+    ::Window game_ = 0;
+    ::Window other_ = 0;
+};
+
+bool xdotool(const char* action) {
+    return std::system((std::string("xdotool ") + action + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(RealWindow, KeyHeldWhileTheFocusReturnsCountsOnlyOncePressedAgain) {
+    FocusThief thief;
+    ASSERT_TRUE(thief.ready());
+    thief.focusGame();
+    if (!xdotool("keydown Up")) GTEST_SKIP() << "no xdotool to press keys with";
+    settle();
+    EXPECT_TRUE(keyHeld(72));
+    thief.focusOther();
+    EXPECT_FALSE(keyHeld(72));
+    thief.focusGame();
+    for (int i = 0; i < 100; ++i)
+        sleepMs(10);  // past the X server's delay before repeating
+    EXPECT_FALSE(keyHeld(72)) << "still held from before";
+    xdotool("keyup Up");
+    settle();
+    xdotool("keydown Up");
+    settle();
+    EXPECT_TRUE(keyHeld(72)) << "pressed again";
+    xdotool("keyup Up");
+    settle();
+    EXPECT_FALSE(keyHeld(72));
+    drain();
 }
 
 TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
