@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -53,7 +54,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 if (!run.error_message.starts_with(bench::notTheSameWork)) ++failures_;
                 continue;
             }
-            Case& entry = caseNamed(run.run_name.str());
+            Case& entry =
+                caseNamed(run.run_name.str(), run.family_index, run.per_family_instance_index);
             const double cpuNs = toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
             if (run.run_type == Run::RT_Iteration) {
                 entry.repetitionNs.push_back(cpuNs);
@@ -74,15 +76,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     struct Case {
         std::string name;
+        // Where the case was registered, so that interleaved runs still print in order.
+        std::int64_t family = 0;
+        std::int64_t instance = 0;
         std::vector<double> repetitionNs;
         double medianNs = -1;
         double ns() const { return medianNs >= 0 ? medianNs : median(repetitionNs); }
     };
 
-    Case& caseNamed(const std::string& name) {
+    Case& caseNamed(const std::string& name, std::int64_t family, std::int64_t instance) {
         for (Case& entry : cases_)
             if (entry.name == name) return entry;
-        cases_.push_back(Case{name, {}, -1});
+        cases_.push_back(Case{name, family, instance, {}, -1});
         return cases_.back();
     }
 
@@ -92,7 +97,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return nullptr;
     }
 
-    void printRatios() const {
+    void printRatios() {
+        std::sort(cases_.begin(), cases_.end(), [](const Case& a, const Case& b) {
+            return a.family != b.family ? a.family < b.family : a.instance < b.instance;
+        });
         std::FILE* out = stdout;
         const Case* baseline = find(baselineName);
         if (baseline == nullptr || baseline->ns() <= 0) {
