@@ -1,5 +1,5 @@
 // openDisplay: the window and its screen.  The window closes when the program ends, however
-// it ends (a failed start-up leaves through std::exit), because a static guard closes it.
+// it ends (a failed start-up leaves through std::exit), because a static closes it.
 #include <unistd.h>
 
 #include <array>
@@ -27,29 +27,30 @@ std::string_view programName(std::span<char> buffer) {
     return path;
 }
 
-struct DisplayGuard {
-    bool open = false;
-    DisplayGuard() = default;
-    DisplayGuard(const DisplayGuard&) = delete;
-    DisplayGuard& operator=(const DisplayGuard&) = delete;
-    ~DisplayGuard() {
-        if (!open) return;
+// Closes the window when the program ends.  Made at the first opening, inside main, it
+// goes before the statics of the screen and the backend that it uses.
+struct WindowCloser {
+    WindowCloser() = default;
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+    ~WindowCloser() {
         platform::closeScreen();
         platform::backend::closeWindow();
     }
 };
 
-DisplayGuard display;
+bool windowOpened = false;
 
 }  // namespace
 
 int openDisplay(int width, int height) {
     if (width != platform::screenWidth || height != platform::screenHeight) return 1;
     // A second call keeps the window and its screen as they are.
-    if (display.open && platform::screenIsOpen()) return 0;
+    if (windowOpened && platform::screenIsOpen()) return 0;
     std::array<char, 4096> buffer{};
     if (!platform::backend::openWindow(programName(buffer))) return 1;
-    display.open = true;
+    static const WindowCloser closer;
+    windowOpened = true;
     platform::openScreen();
     platform::backend::present();
     return 0;
