@@ -93,14 +93,14 @@ TEST_P(BlendKernels, MatchTheRuleOnEveryBytePair) {
 // alpha values and with the colours next to the key, over every tail length.
 TEST_P(BlendKernels, MatchTheRuleOnRandomRowsAtEveryOpacity) {
     std::mt19937 random(12345);
-    const std::uint32_t specials[] = {0x00FF00FFu, 0xFFFF00FFu, 0x80FF00FFu, 0x01FF00FFu,
-                                      0xFFFF00FEu, 0xFFFE00FFu, 0xFFFF01FFu, 0x00FF01FFu};
+    const std::uint32_t trickyPixels[] = {0x00FF00FFu, 0xFFFF00FFu, 0x80FF00FFu, 0x01FF00FFu,
+                                          0xFFFF00FEu, 0xFFFE00FFu, 0xFFFF01FFu, 0x00FF01FFu};
     constexpr std::size_t rowLength = 67;
     for (int opacity = 0; opacity <= 255; ++opacity) {
         std::vector<std::uint32_t> src = randomPixels(rowLength, random);
         const std::vector<std::uint32_t> dst = randomPixels(rowLength, random);
         for (auto& p : src) {
-            if (random() % 3 == 0) p = specials[random() % std::size(specials)];
+            if (random() % 3 == 0) p = trickyPixels[random() % std::size(trickyPixels)];
         }
         std::vector<std::uint32_t> keyless = src;
         for (auto& p : keyless) {
