@@ -140,8 +140,10 @@ void render(WindowParts& d) {
         SDL_SetTextureScaleMode(d.texture.get(), mode);
         d.scaleMode = mode;
     }
-    SDL_SetRenderDrawColor(d.renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer.get());
+    if (target.w != width || target.h != height) {  // the bars
+        SDL_SetRenderDrawColor(d.renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(d.renderer.get());
+    }
     SDL_RenderCopy(d.renderer.get(), d.texture.get(), nullptr, &target);
     SDL_RenderPresent(d.renderer.get());
 }
