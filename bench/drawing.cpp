@@ -94,11 +94,20 @@ void drawRacers(const Frame& f, int frameNumber) {
     }
 }
 
+// The gauge's line lengths for one distance, worked out once: the wind is the game's cost,
+// not the drawing's.
 void drawGauge() {
-    for (int row = 0; row < 600; row += 2) {
-        const double w = 32.0 * std::abs(std::sin(3.0 + (row - 85) / 100.0));
-        drawLine(0, static_cast<float>(row), static_cast<float>(w), static_cast<float>(row),
-                 0x55FFFFFFu);
+    static const std::array<float, 300> lengths = [] {
+        std::array<float, 300> l{};
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            const double row = 2.0 * static_cast<double>(i);
+            l[i] = static_cast<float>(32.0 * std::abs(std::sin(3.0 + (row - 85) / 100.0)));
+        }
+        return l;
+    }();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const auto row = static_cast<float>(2 * i);
+        drawLine(0, row, lengths[i], row, 0x55FFFFFFu);
     }
 }
 
@@ -139,6 +148,25 @@ void BM_DrawingPictureCopies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawingPictureCopies);
+
+// The gauge and the ropes: many short lines, where the cost of a call shows.
+void BM_DrawingLines(benchmark::State& state) {
+    frame();
+    int frameNumber = 0;
+    for (auto _ : state) {
+        lockScreen();
+        drawGauge();
+        for (int i = 0; i < 12; ++i) {
+            const float left = static_cast<float>(-60 + i * 75);
+            const float top = static_cast<float>(40 + (i * 97 + frameNumber) % 380);
+            drawLine(left + 80, top + 171, left + 81, top + 173, 0xFF000000u);
+        }
+        ++frameNumber;
+        unlockScreen();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawingLines);
 
 // One row kernel over a whole screen's worth of pixels, without the operation around it.
 void BM_BlendKernel(benchmark::State& state) {

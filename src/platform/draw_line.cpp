@@ -1,9 +1,10 @@
 // Lines: Bresenham's walk along the longer axis.  Where the screen edge cuts a line, the
-// walk starts at the first step whose long-axis coordinate is on the screen, with the
-// short-axis position and decision value it would have had there, so the inside part is
-// exactly the part of the whole line and no line takes more than one screen's width of
-// steps.
+// walk covers only the steps whose pixel is on the screen, starting with the short-axis
+// position and decision value it would have had there, so the inside part is exactly the
+// part of the whole line, no line takes more than a screen's width of steps, and the
+// inner loop needs no bounds test.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,63 @@ std::int64_t signOf(std::int64_t v) {
     return (v > 0) - (v < 0);
 }
 
+// The smallest integer q with q >= a / b, for b > 0.
+Wide ceilDiv(Wide a, Wide b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// One line in long-axis terms: pixel t (0..longLength) lies longStep * t along the long axis
+// and shortStep * k(t) along the short one, where
+// k(t) = floor((2 * shortLength * t + longLength) / (2 * longLength)).
+struct Walk {
+    std::int64_t longStart, shortStart;
+    std::int64_t longStep, shortStep;
+    std::int64_t longLength, shortLength;
+    std::int64_t longLimit, shortLimit;
+
+    std::int64_t shortMovedAt(std::int64_t t) const {
+        if (t <= 0 || shortLength == 0) return 0;
+        if (t >= longLength) return shortLength;
+        return static_cast<std::int64_t>((Wide{2} * shortLength * t + longLength) /
+                                         (Wide{2} * longLength));
+    }
+    // The first step at which the short axis has moved k pixels (0 <= k <= shortLength).
+    std::int64_t firstStepWithMoved(std::int64_t k) const {
+        if (k <= 0) return 0;
+        return static_cast<std::int64_t>(
+            ceilDiv(Wide{2} * longLength * k - longLength, Wide{2} * shortLength));
+    }
+};
+
+template <bool opaque>
+void paint(std::span<std::uint32_t> screen, std::ptrdiff_t index, std::uint32_t colour, int alpha) {
+    std::uint32_t& pixel = screen[static_cast<std::size_t>(index)];
+    pixel = opaque ? colour : pixels::blendChannels(colour, pixel, alpha);
+}
+
+template <bool opaque>
+void walkLine(std::span<std::uint32_t> screen, std::ptrdiff_t index, std::ptrdiff_t longStride,
+              std::ptrdiff_t shortStride, std::int64_t steps, std::int64_t decision,
+              std::int64_t shortLength, std::int64_t longLength, std::uint32_t colour) {
+    const auto alpha = static_cast<int>(colour >> 24);
+    if (shortLength == 0 && (longStride == 1 || longStride == -1)) {
+        // A horizontal line is one span of its row, whichever way it runs.
+        const std::ptrdiff_t start = longStride == 1 ? index : index - (steps - 1);
+        for (std::int64_t t = 0; t < steps; ++t)
+            paint<opaque>(screen, start + t, colour, alpha);
+        return;
+    }
+    for (std::int64_t t = 0; t < steps; ++t) {
+        paint<opaque>(screen, index, colour, alpha);
+        if (decision >= 0) {
+            index += shortStride;
+            decision -= 2 * longLength;
+        }
+        decision += 2 * shortLength;
+        index += longStride;
+    }
+}
+
 }  // namespace
 
 void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
@@ -35,62 +93,67 @@ void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
     const std::int64_t dx = bx - ax;
     const std::int64_t dy = by - ay;
     const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    const std::int64_t longStart = alongX ? ax : ay;
-    const std::int64_t shortStart = alongX ? ay : ax;
-    const std::int64_t longStep = signOf(alongX ? dx : dy);
-    const std::int64_t shortStep = signOf(alongX ? dy : dx);
-    const std::int64_t longLength = (alongX ? dx : dy) * longStep;
-    const std::int64_t shortLength = (alongX ? dy : dx) * shortStep;
-    const std::int64_t longLimit = alongX ? screenWidth : screenHeight;
-    const std::int64_t shortLimit = alongX ? screenHeight : screenWidth;
+    Walk w{};
+    w.longStart = alongX ? ax : ay;
+    w.shortStart = alongX ? ay : ax;
+    w.longStep = signOf(alongX ? dx : dy);
+    w.shortStep = signOf(alongX ? dy : dx);
+    w.longLength = (alongX ? dx : dy) * w.longStep;
+    w.shortLength = (alongX ? dy : dx) * w.shortStep;
+    w.longLimit = alongX ? screenWidth : screenHeight;
+    w.shortLimit = alongX ? screenHeight : screenWidth;
 
-    // Steps t (0..longLength) whose long-axis coordinate longStart + longStep * t is on
-    // the screen.
+    // Steps whose long-axis coordinate is on the screen...
     std::int64_t firstStep = 0;
-    std::int64_t lastStep = longLength;
-    if (longStep >= 0) {
-        firstStep = std::max(firstStep, -longStart);
-        lastStep = std::min(lastStep, longLimit - 1 - longStart);
+    std::int64_t lastStep = w.longLength;
+    if (w.longStep >= 0) {
+        firstStep = std::max(firstStep, -w.longStart);
+        lastStep = std::min(lastStep, w.longLimit - 1 - w.longStart);
     } else {
-        firstStep = std::max(firstStep, longStart - (longLimit - 1));
-        lastStep = std::min(lastStep, longStart);
+        firstStep = std::max(firstStep, w.longStart - (w.longLimit - 1));
+        lastStep = std::min(lastStep, w.longStart);
+    }
+    // ...and whose short-axis coordinate is too: k(t) grows with t, so they are the steps
+    // from the first at which k reaches its least visible value to the last before it
+    // passes its greatest.
+    std::int64_t leastMoved = w.shortStep >= 0 ? -w.shortStart : w.shortStart - (w.shortLimit - 1);
+    std::int64_t mostMoved = w.shortStep >= 0 ? w.shortLimit - 1 - w.shortStart : w.shortStart;
+    leastMoved = std::max<std::int64_t>(leastMoved, 0);
+    mostMoved = std::min(mostMoved, w.shortLength);
+    if (leastMoved > mostMoved) return;
+    if (w.shortLength > 0) {
+        firstStep = std::max(firstStep, w.firstStepWithMoved(leastMoved));
+        if (mostMoved < w.shortLength) {
+            lastStep = std::min(lastStep, w.firstStepWithMoved(mostMoved + 1) - 1);
+        }
     }
     if (firstStep > lastStep) return;
 
-    // After t steps the short axis has moved floor((2 * short * t + long) / (2 * long))
-    // pixels; the decision value follows from that.
-    std::int64_t shortMoved = 0;
-    std::int64_t decision = 2 * shortLength - longLength;
-    if (longLength > 0 && firstStep > 0) {
-        shortMoved = static_cast<std::int64_t>((Wide{2} * shortLength * firstStep + longLength) /
-                                               (Wide{2} * longLength));
-        decision = static_cast<std::int64_t>(Wide{2} * shortLength * (firstStep + 1) - longLength -
-                                             Wide{2} * longLength * shortMoved);
-    }
+    const std::int64_t shortMoved = w.shortMovedAt(firstStep);
+    const auto decision =
+        static_cast<std::int64_t>(Wide{2} * w.shortLength * (firstStep + 1) - w.longLength -
+                                  Wide{2} * w.longLength * shortMoved);
+    const std::int64_t longPos = w.longStart + w.longStep * firstStep;
+    const std::int64_t shortPos = w.shortStart + w.shortStep * shortMoved;
+    const std::int64_t column = alongX ? longPos : shortPos;
+    const std::int64_t row = alongX ? shortPos : longPos;
+    const std::int64_t lastShortPos = w.shortStart + w.shortStep * w.shortMovedAt(lastStep);
+    const std::int64_t lastRow = alongX ? lastShortPos : w.longStart + w.longStep * lastStep;
+
+    const std::ptrdiff_t longStride = alongX ? w.longStep : w.longStep * screenWidth;
+    const std::ptrdiff_t shortStride = alongX ? w.shortStep * screenWidth : w.shortStep;
+    const std::ptrdiff_t index = row * screenWidth + column;
+    const std::int64_t steps = lastStep - firstStep + 1;
 
     const ScopedScreenLock lock;
     const std::span<std::uint32_t> screen = screenPixels();
-    const auto alpha = static_cast<int>(colour >> 24);
-    int topRow = screenHeight;
-    int bottomRow = -1;
-    std::int64_t longPos = longStart + longStep * firstStep;
-    std::int64_t shortPos = shortStart + shortStep * shortMoved;
-    for (std::int64_t t = firstStep; t <= lastStep; ++t) {
-        if (shortPos >= 0 && shortPos < shortLimit) {
-            const auto column = static_cast<int>(alongX ? longPos : shortPos);
-            const auto row = static_cast<int>(alongX ? shortPos : longPos);
-            std::uint32_t& pixel = screen[static_cast<std::size_t>(row) * screenWidth +
-                                          static_cast<std::size_t>(column)];
-            pixel = alpha == 255 ? colour : pixels::blendChannels(colour, pixel, alpha);
-            topRow = std::min(topRow, row);
-            bottomRow = std::max(bottomRow, row);
-        }
-        if (decision >= 0) {
-            shortPos += shortStep;
-            decision -= 2 * longLength;
-        }
-        decision += 2 * shortLength;
-        longPos += longStep;
+    if ((colour >> 24) == 0xFF) {
+        walkLine<true>(screen, index, longStride, shortStride, steps, decision, w.shortLength,
+                       w.longLength, colour);
+    } else {
+        walkLine<false>(screen, index, longStride, shortStride, steps, decision, w.shortLength,
+                        w.longLength, colour);
     }
-    if (bottomRow >= topRow) markRowsChanged(topRow, bottomRow + 1);
+    markRowsChanged(static_cast<int>(std::min(row, lastRow)),
+                    static_cast<int>(std::max(row, lastRow)) + 1);
 }

@@ -21,7 +21,8 @@ inline std::int64_t pixelPosition(float v) {
     constexpr auto limit = static_cast<float>(farAway);
     if (std::isnan(v) || v >= limit) return farAway;
     if (v <= -limit) return -farAway;
-    return static_cast<std::int64_t>(std::round(v));
+    // Exact in double: a float below 2^40 needs at most 41 bits once the half is added.
+    return static_cast<std::int64_t>(static_cast<double>(v) + (v < 0 ? -0.5 : 0.5));
 }
 
 inline bool isPosition(float v) {
