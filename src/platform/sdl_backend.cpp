@@ -78,6 +78,16 @@ bool nonEmpty(const char* value) {
 // drivers that need no display server, and a program without a display would "open" a
 // window that nobody sees; so unless the user names a driver, only a display server's
 // own is tried.
+// Set again before every start, because SDL_Quit forgets them.
+void setHints(const char* driver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    // Ctrl+C in the terminal must still end the program; and the close box must not
+    // quit SDL behind the game's back.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
 VideoSubsystem startVideo() {
     VideoSubsystem video;
     std::array<const char*, 2> drivers{};
@@ -90,7 +100,7 @@ VideoSubsystem startVideo() {
     }
     for (const char* driver : drivers) {
         if (driver == nullptr) break;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        setHints(driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Quit();
             continue;
@@ -536,11 +546,6 @@ namespace platform::backend {
 
 bool openWindow(std::string_view title) {
     if (display) return true;
-    // Ctrl+C in the terminal must still end the program; and the close box must not
-    // quit SDL behind the game's back.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
