@@ -74,13 +74,18 @@ def player_top(pixel):
     return None
 
 
-def wind_phase(lengths):
+def wind_phase(lengths, near=None):
     """The gauge shows 32 |sin(p + r / 100)| on row r; balloons crossing the left edge spoil
-    some rows, so the phase p is fitted to all of them with a bounded error."""
+    some rows, so the phase p is fitted to all of them with a bounded error.  The phase
+    moves slowly with the distance travelled, so a search near the last one is enough."""
     def misfit(phase):
         return sum(min(abs(n - 1 - 32 * abs(math.sin(phase + 2 * i / 100))), 6)
                    for i, n in enumerate(lengths))
-    return min((k / 100 for k in range(315)), key=misfit)
+    if near is None:
+        candidates = [k / 100 for k in range(315)]
+    else:
+        candidates = [near + k / 100 for k in range(-8, 9)]
+    return min(candidates, key=misfit) % math.pi
 
 
 def other_balloons(dump, header):
@@ -148,21 +153,25 @@ def main():
         race_shot = False
         held = None
         top, last_top, last_time = 402, 402, time.time()
-        while game.poll() is None and time.time() - start < 600:
+        phase, steps = 0.0, 0
+        while game.poll() is None and time.time() - start < 900:
             _, _, pixel, dump, header = grab(window)
             now = time.time()
             if not race_shot and now - start > 4:
                 save_png(pixel, os.path.join(docs_dir, "race.png"))
                 race_shot = True
-            if run("xdotool", "getwindowfocus").split()[0].decode() != str(int(window)):
+            if steps % 25 == 0 and \
+                    run("xdotool", "getwindowfocus").split()[0].decode() != str(int(window)):
                 run("xdotool", "windowfocus", "--sync", window)
             seen = player_top(pixel)
             if seen is not None:
                 top = seen
             speed = (top - last_top) / max(now - last_time, 1e-3)  # pixels per second
             last_top, last_time = top, now
-            target = choose_top(wind_phase(gauge_lengths(pixel)), top,
-                                other_balloons(dump, header) + low_balloons(pixel, top))
+            lengths = gauge_lengths(pixel)
+            phase = wind_phase(lengths, None if steps % 25 == 0 else phase)
+            steps += 1
+            target = choose_top(phase, top, other_balloons(dump, header) + low_balloons(pixel, top))
             wanted = max(-350.0, min(350.0, (target - top) * 4.0))
             key = "Down" if speed < wanted - 30 else "Up" if speed > wanted + 30 else None
             if key != held:
