@@ -103,19 +103,19 @@ void settle() {
 class RealWindow : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        xServer = new VirtualDisplay;
-        if (!xServer->start("2048x1536x24")) return;
-        opened = openDisplay(800, 600) == 0;
+        xServer = std::make_unique<VirtualDisplay>();
+        serverStarted = xServer->start("2048x1536x24");
+        if (serverStarted) openingResult = openDisplay(800, 600);
     }
     static void TearDownTestSuite() {
         // The window goes before its X server does.
         platform::closeScreen();
         platform::backend::closeWindow();
-        delete xServer;
-        xServer = nullptr;
+        xServer.reset();
     }
     void SetUp() override {
-        if (!opened) GTEST_SKIP() << "no virtual X server (Xvfb) to open the window on";
+        if (!serverStarted) GTEST_SKIP() << "no virtual X server (Xvfb) to open the window on";
+        ASSERT_EQ(openingResult, 0) << "no window on a running X server";
         resize(800, 600);
         lockScreen();
         std::fill(platform::screenPixels().begin(), platform::screenPixels().end(), black);
@@ -123,11 +123,10 @@ class RealWindow : public ::testing::Test {
         unlockScreen();
         settle();
     }
-    static VirtualDisplay* xServer;
-    static bool opened;
+    static inline std::unique_ptr<VirtualDisplay> xServer;
+    static inline bool serverStarted = false;
+    static inline int openingResult = -1;
 };
-VirtualDisplay* RealWindow::xServer = nullptr;
-bool RealWindow::opened = false;
 
 TEST_F(RealWindow, IsTitledWithTheProgramsName) {
     EXPECT_STREQ(SDL_GetWindowTitle(platform::sdl::window()), "window_test");
