@@ -74,10 +74,6 @@ bool nonEmpty(const char* value) {
     return value != nullptr && *value != '\0';
 }
 
-// Starts SDL's video on a driver that shows a window.  Left to itself SDL would go on to
-// drivers that need no display server, and a program without a display would "open" a
-// window that nobody sees; so unless the user names a driver, only a display server's
-// own is tried.
 // Set again before every start, because SDL_Quit forgets them.
 void setHints(const char* driver) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -88,6 +84,10 @@ void setHints(const char* driver) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
+// Starts SDL's video on a driver that shows a window.  Left to itself SDL would go on to
+// drivers that need no display server, and a program without a display would "open" a
+// window that nobody sees; so unless the user names a driver, only a display server's
+// own is tried.
 VideoSubsystem startVideo() {
     VideoSubsystem video;
     std::array<const char*, 2> drivers{};
@@ -481,6 +481,18 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
     }
 }
 
+std::unique_ptr<SDL_Texture, TextureDeleter> createTexture(SDL_Renderer* renderer,
+                                                           SDL_ScaleMode scaleMode) {
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          platform::screenWidth, platform::screenHeight));
+    if (!texture) return texture;
+    // The screen's alpha byte is no transparency.
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture.get(), scaleMode);
+    return texture;
+}
+
 void toggleFullScreen(SDL_Window* window) {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -556,11 +568,8 @@ bool openWindow(std::string_view title) {
     if (!d.window) return false;
     d.renderer = createRenderer(d.window.get());
     if (!d.renderer) return false;
-    d.texture.reset(SDL_CreateTexture(d.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
+    d.texture = createTexture(d.renderer.get(), d.scaleMode);
     if (!d.texture) return false;
-    SDL_SetTextureBlendMode(d.texture.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(d.texture.get(), d.scaleMode);
     SDL_StopTextInput();
     display = std::move(d);
     if (!hasFocus(display->window.get())) keyboard::loseFocus();
@@ -595,8 +604,10 @@ void pumpEvents() {
             case SDL_WINDOWEVENT:
                 redraw |= handleWindowEvent(*display, event.window);
                 break;
+            case SDL_RENDER_DEVICE_RESET:  // the texture is gone with the device
+                display->texture = createTexture(display->renderer.get(), display->scaleMode);
+                [[fallthrough]];
             case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
                 markRowsChanged(0, screenHeight);
                 redraw = true;
                 break;
