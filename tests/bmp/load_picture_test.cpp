@@ -1,6 +1,7 @@
 // loadPicture over real files: the codes of the file layer, and the picture it fills.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,30 @@ TEST_F(LoadPicture, CutShortFileKeepsItsRowsAndReportsThem) {
     EXPECT_EQ(screen[2 * 800], 0xFF000005u);
     EXPECT_EQ(screen[2 * 800 + 1], 0xFF000006u);
     EXPECT_EQ(screen[0], 0xFF000000u);  // the key colour is never drawn
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A file of three 300 MB rows (sparse: only the headers are stored) loads into a small
+// picture without the file coming into memory: only the rows' first pixels are read.
+TEST_F(LoadPicture, MemoryStaysBoundedByThePictureNotTheFile) {
+    constexpr std::uint32_t width = 100'000'000;
+    test_bmp::BmpFile f = test_bmp::rgb24(1, 3, std::vector<std::uint32_t>{0, 0, 0});
+    std::vector<std::byte> header = test_bmp::truncated(f.bytes(), f.pixelOffset());
+    for (int i = 0; i < 4; ++i)
+        header[18 + i] = static_cast<std::byte>(width >> (8 * i));
+    const std::string path = file("wide.bmp", header);
+    std::filesystem::resize_file(path, f.pixelOffset() + 3 * std::uintmax_t{width} * 3);
+
+    const Picture p = picture(4, 3);
+    const long before = peakResidentKb();
+    EXPECT_EQ(loadPicture(path, p), 0);
+    EXPECT_LT(peakResidentKb() - before, 64 * 1024);
+    EXPECT_EQ(pixelsOf(p), std::vector<std::uint32_t>(12, 0xFF000000));
 }
 
 }  // namespace
