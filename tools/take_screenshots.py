@@ -3,7 +3,8 @@
 
 Runs the built game in a real window on a private X server (Xvfb), and wins the race by
 steering the player's balloon towards the row where the wind gauge at the left edge is
-longest.  Needs xvfb, xdotool, x11-apps (xwd) and netpbm.
+longest, keeping clear of the balloons ahead, which push it back while they touch.  A race
+takes a few minutes.  Needs python3, xvfb, xdotool, x11-apps (xwd) and netpbm.
 
     tools/take_screenshots.py build/release/game docs
 """
@@ -25,11 +26,12 @@ def run(*args, **kw):
 
 
 def grab(window):
-    """The window's pixels as rows of (r, g, b), read from an xwd dump."""
+    """The window as an xwd dump: a function giving the (r, g, b) of a pixel, the dump, and
+    where its pixels start (4 bytes each, a row after another)."""
     dump = run("xwd", "-silent", "-id", window)
     field = lambda i: int.from_bytes(dump[4 * i:4 * i + 4], "big")
     header, bits_per_pixel, bytes_per_line = field(0), field(11), field(12)
-    width, height, colours, byte_order = field(4), field(5), field(19), field(7)
+    colours, byte_order = field(19), field(7)
     start = header + 12 * colours
     step = bits_per_pixel // 8
 
@@ -39,7 +41,7 @@ def grab(window):
             return dump[at + 2], dump[at + 1], dump[at]
         return dump[at + step - 3], dump[at + step - 2], dump[at + step - 1]
 
-    return width, height, pixel, dump, start
+    return pixel, dump, start
 
 
 def save_png(pixel, path):
@@ -155,7 +157,7 @@ def main():
         top, last_top, last_time = 402, 402, time.time()
         phase, steps = 0.0, 0
         while game.poll() is None and time.time() - start < 900:
-            _, _, pixel, dump, header = grab(window)
+            pixel, dump, header = grab(window)
             now = time.time()
             if not race_shot and now - start > 4:
                 save_png(pixel, os.path.join(docs_dir, "race.png"))
@@ -184,7 +186,7 @@ def main():
                 if held:
                     run("xdotool", "keyup", held)
                 time.sleep(1.0)
-                _, _, pixel, dump, header = grab(window)
+                pixel, dump, header = grab(window)
                 save_png(pixel, os.path.join(docs_dir, "victory.png"))
                 print("won after %.0f s" % (now - start))
                 run("xdotool", "key", "space")
