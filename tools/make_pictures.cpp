@@ -312,8 +312,11 @@ Rgb fieldAt(int x, int y) {
     return c;
 }
 
+enum class TreeKind { round, poplar, fir };
+
 struct Tree {
     double x, y, size;
+    TreeKind kind;
 };
 
 std::vector<Tree> makeTrees() {
@@ -321,31 +324,57 @@ std::vector<Tree> makeTrees() {
     for (int k = 0; k < 70; ++k) {
         const double x = 60 + hash01(k, 0, 77) * 1480;
         const double y = 446 + std::pow(hash01(k, 1, 77), 0.8) * 112;
-        trees.push_back({x, y, 3 + (y - 440) * 0.07});
+        const double pick = hash01(k, 2, 77);
+        const TreeKind kind = pick < 0.6    ? TreeKind::round
+                              : pick < 0.82 ? TreeKind::poplar
+                                            : TreeKind::fir;
+        trees.push_back({x, y, 3 + (y - 440) * 0.07, kind});
     }
     std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.y < b.y; });
     return trees;
 }
 
+// Where a point (relative to the foot of the trunk, in tree sizes) lies in the crown: below
+// 1 inside; and where the crown's middle is, for the shading.
+double crownDistance(const Tree& t, double px, double py, double& middle) {
+    switch (t.kind) {
+        case TreeKind::poplar:
+            middle = -2.0;
+            return std::hypot(px / 0.5, (py - middle) / 1.5);
+        case TreeKind::fir: {
+            middle = -1.6;
+            const double height = (py + 0.4) / -2.8;  // 0 at the bottom of the crown, 1 at the tip
+            if (height < 0 || height > 1) return 2;
+            return std::abs(px) / (0.8 * (1 - height) + 0.05);
+        }
+        case TreeKind::round:
+            break;
+    }
+    middle = -1.6;
+    return std::hypot(px / 1.05, py - middle);
+}
+
 void paintTree(Image& img, const Tree& t) {
     const int r = int(std::ceil(t.size * 1.3)) + 2;
-    for (int y = int(t.y - t.size * 2.6) - 1; y <= int(t.y) + 1; ++y) {
+    for (int y = int(t.y - t.size * 3.6) - 1; y <= int(t.y) + 1; ++y) {
         for (int dx = -r; dx <= r; ++dx) {
             const int x = wrapIndex(int(std::floor(t.x)) + dx, landscapeWidth);
             const double px = dx + 0.5 - (t.x - std::floor(t.x));
             const double py = y + 0.5 - t.y;
-            // Trunk, then a round crown above it.
+            // Trunk, then the crown above it.
             if (std::abs(px) < std::max(0.6, t.size * 0.16) && py > -t.size * 0.9 && py < 0) {
                 img.set(x, y, Rgb{84, 60, 40});
                 continue;
             }
-            const double cy = -t.size * 1.6;
-            const double d = std::hypot(px / (t.size * 1.05), (py - cy) / t.size);
+            double middle = 0;
+            const double d = crownDistance(t, px / t.size, py / t.size, middle);
             const double wobble = 0.12 * (fbm(x, y, 6.25, 2, 501) - 0.5);
             if (d + wobble < 1) {
                 const double lit =
-                    clamp01(0.6 - 0.45 * (px / t.size) - 0.45 * ((py - cy) / t.size));
-                Rgb c = mix(Rgb{34, 70, 34}, Rgb{104, 152, 64}, lit);
+                    clamp01(0.6 - 0.45 * (px / t.size) - 0.45 * (py / t.size - middle));
+                const Rgb dark = t.kind == TreeKind::fir ? Rgb{24, 58, 40} : Rgb{34, 70, 34};
+                const Rgb light = t.kind == TreeKind::fir ? Rgb{70, 118, 72} : Rgb{104, 152, 64};
+                Rgb c = mix(dark, light, lit);
                 c = c * (0.9 + 0.2 * fbm(x, y, 3.125, 2, 502));
                 img.set(x, y, c);
             }
