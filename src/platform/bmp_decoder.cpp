@@ -6,10 +6,17 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "pixel_rules.h"
+
 namespace platform {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr std::uint32_t kOpaqueKey = kOpaque | pixels::keyColour;
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
 
@@ -102,24 +109,121 @@ void decodeIndexedRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, 
     }
 }
 
-void decodeRgb24Row(const std::byte* src, std::uint32_t* dst, std::int64_t n) {
-    std::int64_t x = 0;
+bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> dst) {
+    const std::size_t n = dst.size();
+    const std::byte* in = src.data();
+    std::uint32_t* out = dst.data();
+    std::uint32_t keys = 0;
+    std::size_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
         // Four pixels from three little-endian words: B G R B | G R B G | R B G R.
-        for (; x + 4 <= n; x += 4, src += 12) {
+        for (; x + 4 <= n; x += 4, in += 12) {
             std::uint32_t w[3];
-            std::memcpy(w, src, sizeof w);
-            dst[x] = kOpaque | (w[0] & 0xFFFFFF);
-            dst[x + 1] = kOpaque | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
-            dst[x + 2] = kOpaque | w[1] >> 16 | (w[2] & 0xFF) << 16;
-            dst[x + 3] = kOpaque | w[2] >> 8;
+            std::memcpy(w, in, sizeof w);
+            out[x] = kOpaque | (w[0] & 0xFFFFFF);
+            out[x + 1] = kOpaque | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
+            out[x + 2] = kOpaque | w[1] >> 16 | (w[2] & 0xFF) << 16;
+            out[x + 3] = kOpaque | w[2] >> 8;
+            keys |= (out[x] == kOpaqueKey) | (out[x + 1] == kOpaqueKey) |
+                    (out[x + 2] == kOpaqueKey) | (out[x + 3] == kOpaqueKey);
         }
     }
-    for (; x < n; ++x, src += 3) {
-        dst[x] = kOpaque | std::to_integer<std::uint32_t>(src[2]) << 16 |
-                 std::to_integer<std::uint32_t>(src[1]) << 8 |
-                 std::to_integer<std::uint32_t>(src[0]);
+    for (; x < n; ++x, in += 3) {
+        out[x] = kOpaque | std::to_integer<std::uint32_t>(in[2]) << 16 |
+                 std::to_integer<std::uint32_t>(in[1]) << 8 | std::to_integer<std::uint32_t>(in[0]);
+        keys |= out[x] == kOpaqueKey;
     }
+    return keys != 0;
+}
+
+#if defined(__x86_64__)
+// Each 16-byte load holds four whole pixels and a third of the next; the shuffle spreads
+// the four into 32-bit lanes.  A load never reaches past the sixth pixel from where it
+// starts, so the vector loops stop six pixels before the row's end.
+constexpr std::size_t kLoadReach = 6;
+
+__attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> src,
+                                                    std::span<std::uint32_t> dst) {
+    const std::size_t n = dst.size();
+    const std::byte* in = src.data();
+    std::uint32_t* out = dst.data();
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(kOpaqueKey));
+    __m128i keys = _mm_setzero_si128();
+    std::size_t x = 0;
+    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
+        for (std::size_t part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * part));
+            const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque);
+            keys = _mm_or_si128(keys, _mm_cmpeq_epi32(pixels, key));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * part), pixels);
+        }
+    }
+    const bool vectorKeys = _mm_movemask_epi8(keys) != 0;
+    return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || vectorKeys;
+}
+
+// The stores bypass the cache: a loaded picture is far larger than the cache and not read
+// again soon, so fetching each line of it before overwriting it would only double the
+// traffic.  Streaming stores must be aligned, so the pixels before the first aligned one go
+// the portable way.
+__attribute__((target("avx2"))) bool rgb24RowAvx2(std::span<const std::byte> src,
+                                                  std::span<std::uint32_t> dst) {
+    const std::size_t n = dst.size();
+    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(dst.data()) % 32 / 4;
+    const std::size_t head = std::min(n, misaligned == 0 ? 0 : 8 - misaligned);
+    bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
+    const std::byte* in = src.data() + 3 * head;
+    std::uint32_t* out = dst.data();
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i key = _mm256_set1_epi32(static_cast<int>(kOpaqueKey));
+    __m256i keys = _mm256_setzero_si256();
+    std::size_t x = head;
+    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
+        for (std::size_t part = 0; part < 2; ++part) {
+            const std::byte* at = in + 24 * part;
+            const __m256i bytes = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12)), 1);
+            const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), opaque);
+            keys = _mm256_or_si256(keys, _mm256_cmpeq_epi32(pixels, key));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + 8 * part), pixels);
+        }
+    }
+    _mm_sfence();
+    anyKey = anyKey || _mm256_movemask_epi8(keys) != 0;
+    return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || anyKey;
+}
+#endif
+
+constexpr Rgb24Kernel kRgb24Kernels[] = {
+    {"portable", rgb24RowPortable},
+#if defined(__x86_64__)
+    {"ssse3", rgb24RowSsse3},
+    {"avx2", rgb24RowAvx2},
+#endif
+};
+
+std::size_t rgb24KernelCount() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return 3;
+    if (__builtin_cpu_supports("ssse3")) return 2;
+#endif
+    return 1;
+}
+
+const Rgb24Row fastestRgb24Row = kRgb24Kernels[rgb24KernelCount() - 1].run;
+
+// Whether a decoded row holds a key pixel; the row is still in the cache.
+bool holdsKey(const std::uint32_t* row, std::int64_t n) {
+    std::uint32_t keys = 0;
+    for (std::int64_t x = 0; x < n; ++x)
+        keys |= pixels::isKey(row[x]) ? 1u : 0u;
+    return keys != 0;
 }
 
 struct BitFieldPixels {
@@ -157,8 +261,31 @@ struct BitFieldPixels {
 };
 
 BmpResult refuse(std::string_view reason) {
-    return {3, reason};
+    return {3, reason, {}};
 }
+
+// Rows of the picture written so far, counted as one band: rows are written in file order,
+// upwards or downwards, so the written ones always lie together.
+class WrittenRows {
+  public:
+    explicit WrittenRows(bool wholeWidth) : keyFree_(wholeWidth) {}
+    void add(std::int64_t y, bool holdsKey) {
+        if (begin_ == end_) begin_ = end_ = y;
+        begin_ = std::min(begin_, y);
+        end_ = std::max(end_, y + 1);
+        keyFree_ = keyFree_ && !holdsKey;
+    }
+    bool keyFree() const { return keyFree_; }
+    BmpResult finish(BmpResult result) const {
+        if (keyFree_) result.keyFreeRows = {static_cast<int>(begin_), static_cast<int>(end_)};
+        return result;
+    }
+
+  private:
+    std::int64_t begin_ = 0;
+    std::int64_t end_ = 0;
+    bool keyFree_;
+};
 
 BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
                      const std::array<std::uint32_t, 256>& palette, const Target& target) {
@@ -167,31 +294,39 @@ BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
     const std::uint64_t stride = (bits + 31) / 32 * 4;
     const std::uint64_t rowPixelBytes = (bits + 7) / 8;  // the last row may lack its padding
     const std::int64_t copyWidth = std::min(l.width, target.width);
+    const auto copyCount = static_cast<std::size_t>(copyWidth);
 
     const BitFieldPixels fields(l);
     const std::span<const std::byte> data = file.subspan(l.pixelOffset);
+    // Columns right of a narrower file keep what the picture held, which may be the key.
+    WrittenRows written(copyWidth == target.width);
     std::uint64_t offset = 0;
     for (std::int64_t r = 0; r < l.rows; ++r, offset += stride) {
         if (offset > data.size() || rowPixelBytes > data.size() - offset)
-            return refuse(bmp_reason::kCutShort);
+            return written.finish(refuse(bmp_reason::kCutShort));
         const std::int64_t y = l.topDown ? r : l.rows - 1 - r;
         if (y >= target.height) continue;
         const std::byte* src = data.data() + offset;
         std::uint32_t* dst = target.row(y);
+        bool holdsKeyPixel = false;
         switch (l.bitCount) {
             case 24:
-                decodeRgb24Row(src, dst, copyWidth);
+                holdsKeyPixel =
+                    fastestRgb24Row(std::span(src, 3 * copyCount), std::span(dst, copyCount));
                 break;
             case 16:
             case 32:
                 fields.decodeRow(src, dst, copyWidth, l.bitCount);
+                holdsKeyPixel = written.keyFree() && holdsKey(dst, copyWidth);
                 break;
             default:
                 decodeIndexedRow(src, dst, copyWidth, l.bitCount, palette);
+                holdsKeyPixel = written.keyFree() && holdsKey(dst, copyWidth);
                 break;
         }
+        written.add(y, holdsKeyPixel);
     }
-    return {};
+    return written.finish({});
 }
 
 // Run-length data: runs and literal stretches of colour indices, with escapes for the
@@ -260,6 +395,11 @@ BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
 }
 
 }  // namespace
+
+std::span<const Rgb24Kernel> availableRgb24Kernels() {
+    static const std::size_t count = rgb24KernelCount();
+    return std::span(kRgb24Kernels, count);
+}
 
 BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture) {
     const std::size_t size = file.size();

@@ -46,8 +46,22 @@ inline constexpr std::string_view kRunsTopDown = "run-length image stored top-do
 struct BmpResult {
     int code = 0;             // 0 decoded, 3 refused or cut short
     std::string_view reason;  // one of bmp_reason, empty when decoded
+    // Rows written across the picture's whole width without a key pixel, also when the
+    // file is cut short; for the store, which then need not look at them again.
+    KeyFreeRows keyFreeRows;
 };
 
 BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture);
+
+// One row of 24-bit pixels (3 * dst.size() bytes of src) as opaque 0xAARRGGBB; true when
+// the row holds a key pixel.
+using Rgb24Row = bool (*)(std::span<const std::byte> src, std::span<std::uint32_t> dst);
+struct Rgb24Kernel {
+    std::string_view name;
+    Rgb24Row run = nullptr;
+};
+// Every form of it this processor can run, the portable one first and the fastest last,
+// which is the one the decoder uses.  All give the same pixels.
+std::span<const Rgb24Kernel> availableRgb24Kernels();
 
 }  // namespace platform

@@ -78,6 +78,6 @@ int loadPicture(std::string_view fileName, Picture picture) {
     // An empty file, or one that cannot be mapped, is no readable picture.
     const MappedFile mapped(file.get());
     const platform::BmpResult result = platform::decodeBmp(mapped.bytes(), view);
-    platform::pictureChanged(picture);
+    platform::pictureChanged(picture, result.keyFreeRows);
     return result.code;
 }

@@ -42,17 +42,20 @@ Slot* slotOf(Picture picture) {
     return &slot;
 }
 
-void findOpaqueRuns(PictureData& data) {
+void findOpaqueRuns(PictureData& data, KeyFreeRows keyFree) {
     data.runs.clear();
     data.rowRunStart.assign(static_cast<std::size_t>(data.height) + 1, 0);
     const auto width = static_cast<std::size_t>(data.width);
     for (int row = 0; row < data.height; ++row) {
         const std::uint32_t* pixels = data.pixels.data() + static_cast<std::size_t>(row) * width;
-        // Most rows of a loaded picture hold no key pixel; a branch-free pass finds them.
-        std::uint32_t keys = 0;
-        for (int column = 0; column < data.width; ++column)
-            keys += pixels::isKey(pixels[column]) ? 1u : 0u;
-        const bool anyKey = keys != 0;
+        bool anyKey = false;
+        if (row < keyFree.begin || row >= keyFree.end) {
+            // Most rows of a loaded picture hold no key pixel; a branch-free pass finds them.
+            std::uint32_t keys = 0;
+            for (int column = 0; column < data.width; ++column)
+                keys += pixels::isKey(pixels[column]) ? 1u : 0u;
+            anyKey = keys != 0;
+        }
         int column = anyKey ? 0 : data.width;
         if (!anyKey) data.runs.push_back(OpaqueRun{0, data.width});
         while (column < data.width) {
@@ -82,10 +85,14 @@ PictureView pictureView(Picture picture) {
 }
 
 void pictureChanged(Picture picture) {
+    pictureChanged(picture, KeyFreeRows{});
+}
+
+void pictureChanged(Picture picture, KeyFreeRows keyFreeRows) {
     Slot* slot = slotOf(picture);
     if (!slot) return;
     try {
-        findOpaqueRuns(slot->data);
+        findOpaqueRuns(slot->data, keyFreeRows);
     } catch (const std::bad_alloc&) {
         // Without its runs the picture draws nothing rather than stale pixels.
         slot->data.runs.clear();

@@ -23,4 +23,14 @@ PictureView pictureView(Picture picture);
 // test), so that whatever it keeps to draw the picture fast is brought up to date.
 void pictureChanged(Picture picture);
 
+// Rows begin..end-1 of a picture; empty when begin >= end.
+struct KeyFreeRows {
+    int begin = 0;
+    int end = 0;
+};
+
+// The same, from a writer that knows the given rows to hold no key pixel, so that the store
+// takes them as they are instead of looking at them again.
+void pictureChanged(Picture picture, KeyFreeRows keyFreeRows);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -485,6 +486,92 @@ TEST(BmpOverlap, SmallerImageLeavesTheRestAndLargerIsCutAtRightAndBottom) {
     EXPECT_EQ(cut.result.code, 0);
     EXPECT_EQ(cut.pixels,
               (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00}));
+}
+
+// ---- Rows known to hold no key pixel ---------------------------------------------------
+
+// The store draws a row it is told is key-free as one opaque run, so a key pixel missed
+// here would be drawn.
+TEST(BmpKeyFreeRows, AreTheRowsWrittenWholeWithoutAKeyPixel) {
+    const std::uint32_t key = 0xFF00FF;
+    auto plain = [](int width, int height) {
+        return std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x123456);
+    };
+    auto withKeyAt = [&](int width, int height, std::size_t at, std::uint32_t value) {
+        std::vector<std::uint32_t> px = plain(width, height);
+        px[at] = value;
+        return px;
+    };
+    BmpFile cut = image(3, 4, 24, plain(3, 4));
+    struct Case {
+        std::string name;
+        std::vector<std::byte> file;
+        int pictureWidth, pictureHeight;
+        int begin, end;
+    };
+    const std::vector<Case> cases = {
+        {"24-bit, key-free", image(3, 4, 24, plain(3, 4)).bytes(), 3, 4, 0, 4},
+        {"24-bit, taller than the picture", image(3, 6, 24, plain(3, 6)).bytes(), 3, 4, 0, 4},
+        {"24-bit, wider than the picture", image(5, 4, 24, plain(5, 4)).bytes(), 3, 4, 0, 4},
+        {"24-bit, a key pixel", image(3, 4, 24, withKeyAt(3, 4, 7, key)).bytes(), 3, 4, 0, 0},
+        {"24-bit, narrower: the rest keeps the key", image(2, 4, 24, plain(2, 4)).bytes(), 3, 4, 0,
+         0},
+        {"24-bit, cut short after two rows",
+         test_bmp::truncated(cut.bytes(), cut.pixelOffset() + 2 * 12), 3, 4, 2, 4},
+        {"8-bit, a key entry used", indexed(8, {0x123456, key}, {0, 0, 0, 1, 0, 0}).bytes(), 3, 2,
+         0, 0},
+        {"8-bit, a key entry unused", indexed(8, {0x123456, key}, {0, 0, 0, 0, 0, 0}).bytes(), 3, 2,
+         0, 2},
+        {"32-bit, a key pixel of any alpha",
+         test_bmp::argb32(2, 2, withKeyAt(2, 2, 3, 0x00FF00FF)).bytes(), 2, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = decode(c.file, c.pictureWidth, c.pictureHeight);
+        EXPECT_EQ(d.result.keyFreeRows.begin, c.begin);
+        EXPECT_EQ(d.result.keyFreeRows.end, c.end);
+    }
+}
+
+// ---- The forms of the 24-bit row ------------------------------------------------------
+
+// The vector forms work in blocks from an aligned point, so the widths around a block and
+// every alignment of the row are tried, with a key pixel in every place.  The source holds
+// exactly the row's bytes, so a read past them is caught under the address sanitizer.
+TEST(BmpRgb24Kernels, GiveThePortablePixelsAndFindEveryKeyPixel) {
+    const auto kernels = platform::availableRgb24Kernels();
+    ASSERT_EQ(kernels.front().name, "portable");
+    std::uint32_t seed = 12345;
+    auto nextByte = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::byte>(seed >> 24);
+    };
+    std::vector<std::uint32_t> expected(64 + 8);
+    std::vector<std::uint32_t> got(64 + 8);
+    for (std::size_t width : {0, 1, 5, 7, 8, 15, 16, 17, 18, 19, 23, 24, 33, 34, 35, 47, 64}) {
+        for (std::size_t keyAt = 0; keyAt <= width; ++keyAt) {  // keyAt == width: none
+            std::vector<std::byte> src(3 * width);
+            for (std::byte& b : src)
+                b = nextByte();
+            if (keyAt < width) {
+                src[3 * keyAt] = std::byte{0xFF};
+                src[3 * keyAt + 1] = std::byte{0x00};
+                src[3 * keyAt + 2] = std::byte{0xFF};
+            }
+            const bool wantKey = kernels.front().run(src, std::span(expected).first(width));
+            ASSERT_EQ(wantKey, keyAt < width);
+            for (const auto& kernel : kernels.subspan(1)) {
+                for (std::size_t shift = 0; shift < 8; ++shift) {
+                    SCOPED_TRACE(std::string(kernel.name) + " width " + std::to_string(width) +
+                                 " key at " + std::to_string(keyAt) + " shift " +
+                                 std::to_string(shift));
+                    const auto dst = std::span(got).subspan(shift, width);
+                    EXPECT_EQ(kernel.run(src, dst), wantKey);
+                    EXPECT_TRUE(std::equal(dst.begin(), dst.end(), expected.begin()));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless.h"
+#include "picture_data.h"
 #include "picture_store.h"
 #include "platform.h"
 #include "screen.h"
@@ -65,6 +67,26 @@ TEST_F(LoadPicture, NarrowerBalloonLeavesTheRightColumnsInTheKeyColour) {
             ASSERT_EQ(px[y * 160 + x], want) << "at " << x << "," << y;
         }
     }
+}
+
+// The loader tells the store which rows it found key-free; a key pixel in any other row
+// must still split that row's runs.
+TEST_F(LoadPicture, KeyPixelsOfALoadedPictureAreLeftOutOfItsRuns) {
+    std::vector<std::uint32_t> argb(40 * 3, 0x336699);
+    argb[40 + 5] = 0xFF00FF;
+    argb[40 + 39] = 0xFF00FF;
+    const Picture p = picture(40, 3);
+    ASSERT_EQ(loadPicture(file("keyed.bmp", test_bmp::rgb24(40, 3, argb).bytes()), p), 0);
+    const platform::PictureData* data = platform::livePicture(p);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::vector<std::pair<int, int>>> runs(3);
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::uint32_t i = data->rowRunStart[row]; i < data->rowRunStart[row + 1]; ++i)
+            runs[row].emplace_back(data->runs[i].begin, data->runs[i].end);
+    using Runs = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(runs[0], (Runs{{0, 40}}));
+    EXPECT_EQ(runs[1], (Runs{{0, 5}, {6, 39}}));
+    EXPECT_EQ(runs[2], (Runs{{0, 40}}));
 }
 
 TEST_F(LoadPicture, FileCodes) {
