@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,25 @@ void BM_DecodeBmp24Bit1600x600(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeBmp24Bit1600x600)->Unit(benchmark::kMicrosecond);
+
+// Each form of the 24-bit row conversion over the picture's rows, the portable one first.
+void BM_Rgb24Rows1600x600(benchmark::State& state, platform::Rgb24Row run) {
+    const std::vector<std::byte> rows(std::size_t{kWidth} * kHeight * 3, std::byte{0x56});
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (auto _ : state) {
+        for (std::size_t y = 0; y < kHeight; ++y)
+            benchmark::DoNotOptimize(run(std::span(rows).subspan(y * kWidth * 3, kWidth * 3),
+                                         std::span(pixels).subspan(y * kWidth, kWidth)));
+        benchmark::ClobberMemory();
+    }
+}
+const int registerRgb24Rows = [] {
+    for (const platform::Rgb24Kernel& kernel : platform::availableRgb24Kernels())
+        benchmark::RegisterBenchmark(("BM_Rgb24Rows1600x600/" + std::string(kernel.name)).c_str(),
+                                     BM_Rgb24Rows1600x600, kernel.run)
+            ->Unit(benchmark::kMicrosecond);
+    return 0;
+}();
 
 void BM_SdlLoadBmp24Bit1600x600(benchmark::State& state) {
     if (!background().ok()) return state.SkipWithError("cannot write the picture file");

@@ -142,37 +142,45 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
 // starts, so the vector loops stop six pixels before the row's end.
 constexpr std::size_t kLoadReach = 6;
 
-__attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> src,
-                                                    std::span<std::uint32_t> dst) {
-    const std::size_t n = dst.size();
-    const std::byte* in = src.data();
-    std::uint32_t* out = dst.data();
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    const __m128i key = _mm_set1_epi32(static_cast<int>(kOpaqueKey));
-    __m128i keys = _mm_setzero_si128();
-    std::size_t x = 0;
-    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
-        for (std::size_t part = 0; part < 4; ++part) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * part));
-            const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque);
-            keys = _mm_or_si128(keys, _mm_cmpeq_epi32(pixels, key));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * part), pixels);
-        }
-    }
-    const bool vectorKeys = _mm_movemask_epi8(keys) != 0;
-    return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || vectorKeys;
+// Pixels before the first one at a multiple of `alignment` bytes in dst.
+std::size_t pixelsBeforeAligned(std::span<std::uint32_t> dst, std::size_t alignment) {
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % alignment / 4;
+    return std::min(dst.size(), past == 0 ? 0 : alignment / 4 - past);
 }
 
 // The stores bypass the cache: a loaded picture is far larger than the cache and not read
 // again soon, so fetching each line of it before overwriting it would only double the
 // traffic.  Streaming stores must be aligned, so the pixels before the first aligned one go
 // the portable way.
+__attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> src,
+                                                    std::span<std::uint32_t> dst) {
+    const std::size_t n = dst.size();
+    const std::size_t head = pixelsBeforeAligned(dst, 16);
+    bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
+    const std::byte* in = src.data() + 3 * head;
+    std::uint32_t* out = dst.data();
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(kOpaqueKey));
+    __m128i keys = _mm_setzero_si128();
+    std::size_t x = head;
+    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
+        for (std::size_t part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * part));
+            const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque);
+            keys = _mm_or_si128(keys, _mm_cmpeq_epi32(pixels, key));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + x + 4 * part), pixels);
+        }
+    }
+    anyKey = anyKey || _mm_movemask_epi8(keys) != 0;
+    return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || anyKey;
+}
+
+// The same on 32-byte vectors, each filled by two loads.
 __attribute__((target("avx2"))) bool rgb24RowAvx2(std::span<const std::byte> src,
                                                   std::span<std::uint32_t> dst) {
     const std::size_t n = dst.size();
-    const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(dst.data()) % 32 / 4;
-    const std::size_t head = std::min(n, misaligned == 0 ? 0 : 8 - misaligned);
+    const std::size_t head = pixelsBeforeAligned(dst, 32);
     bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
     const std::byte* in = src.data() + 3 * head;
     std::uint32_t* out = dst.data();
@@ -193,11 +201,18 @@ __attribute__((target("avx2"))) bool rgb24RowAvx2(std::span<const std::byte> src
             _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + 8 * part), pixels);
         }
     }
-    _mm_sfence();
     anyKey = anyKey || _mm256_movemask_epi8(keys) != 0;
     return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || anyKey;
 }
 #endif
+
+// Streamed stores are ordered only among themselves; the fence puts them before every
+// later store, once per picture rather than once per row.
+void orderStreamedStores() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
 
 constexpr Rgb24Kernel kRgb24Kernels[] = {
     {"portable", rgb24RowPortable},
@@ -525,7 +540,10 @@ BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture)
     }
 
     const Target target(picture);
-    return runs ? decodeRuns(file, l, palette, target) : decodeRows(file, l, palette, target);
+    if (runs) return decodeRuns(file, l, palette, target);
+    const BmpResult result = decodeRows(file, l, palette, target);
+    orderStreamedStores();
+    return result;
 }
 
 }  // namespace platform

@@ -61,7 +61,8 @@ struct Rgb24Kernel {
     Rgb24Row run = nullptr;
 };
 // Every form of it this processor can run, the portable one first and the fastest last,
-// which is the one the decoder uses.  All give the same pixels.
+// which is the one the decoder uses.  All give the same pixels; the vector forms stream
+// their stores past the cache, and decodeBmp orders them before it returns.
 std::span<const Rgb24Kernel> availableRgb24Kernels();
 
 }  // namespace platform
