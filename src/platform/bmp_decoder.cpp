@@ -138,24 +138,24 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
 
 #if defined(__x86_64__)
 // Each 16-byte load holds four whole pixels and a third of the next; the shuffle spreads
-// the four into 32-bit lanes.  A load never reaches past the sixth pixel from where it
-// starts, so the vector loops stop six pixels before the row's end.
+// the four into 32-bit lanes.  A load reaches into the sixth pixel from where it starts,
+// so the loop leaves the last pixels of a row, fewer than 18, to the portable form.
 constexpr std::size_t kLoadReach = 6;
 
-// Pixels before the first one at a multiple of `alignment` bytes in dst.
-std::size_t pixelsBeforeAligned(std::span<std::uint32_t> dst, std::size_t alignment) {
-    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % alignment / 4;
-    return std::min(dst.size(), past == 0 ? 0 : alignment / 4 - past);
+// Pixels before the first one at a multiple of 16 bytes in dst.
+std::size_t pixelsBeforeAligned(std::span<std::uint32_t> dst) {
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % 16 / 4;
+    return std::min(dst.size(), past == 0 ? 0 : 4 - past);
 }
 
-// The stores bypass the cache: a loaded picture is far larger than the cache and not read
-// again soon, so fetching each line of it before overwriting it would only double the
-// traffic.  Streaming stores must be aligned, so the pixels before the first aligned one go
+// The stores bypass the cache: a loaded picture is not read again soon, and the background
+// is larger than the cache, so fetching each line before overwriting it would only double
+// the traffic.  Streaming stores must be aligned, so the pixels before the first aligned one go
 // the portable way.
 __attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> src,
                                                     std::span<std::uint32_t> dst) {
     const std::size_t n = dst.size();
-    const std::size_t head = pixelsBeforeAligned(dst, 16);
+    const std::size_t head = pixelsBeforeAligned(dst);
     bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
     const std::byte* in = src.data() + 3 * head;
     std::uint32_t* out = dst.data();
@@ -175,35 +175,6 @@ __attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> s
     anyKey = anyKey || _mm_movemask_epi8(keys) != 0;
     return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || anyKey;
 }
-
-// The same on 32-byte vectors, each filled by two loads.
-__attribute__((target("avx2"))) bool rgb24RowAvx2(std::span<const std::byte> src,
-                                                  std::span<std::uint32_t> dst) {
-    const std::size_t n = dst.size();
-    const std::size_t head = pixelsBeforeAligned(dst, 32);
-    bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
-    const std::byte* in = src.data() + 3 * head;
-    std::uint32_t* out = dst.data();
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
-                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-    const __m256i key = _mm256_set1_epi32(static_cast<int>(kOpaqueKey));
-    __m256i keys = _mm256_setzero_si256();
-    std::size_t x = head;
-    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
-        for (std::size_t part = 0; part < 2; ++part) {
-            const std::byte* at = in + 24 * part;
-            const __m256i bytes = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12)), 1);
-            const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), opaque);
-            keys = _mm256_or_si256(keys, _mm256_cmpeq_epi32(pixels, key));
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + 8 * part), pixels);
-        }
-    }
-    anyKey = anyKey || _mm256_movemask_epi8(keys) != 0;
-    return rgb24RowPortable(src.subspan(3 * x), dst.subspan(x)) || anyKey;
-}
 #endif
 
 // Streamed stores are ordered only among themselves; the fence puts them before every
@@ -218,14 +189,12 @@ constexpr Rgb24Kernel kRgb24Kernels[] = {
     {"portable", rgb24RowPortable},
 #if defined(__x86_64__)
     {"ssse3", rgb24RowSsse3},
-    {"avx2", rgb24RowAvx2},
 #endif
 };
 
 std::size_t rgb24KernelCount() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return 3;
     if (__builtin_cpu_supports("ssse3")) return 2;
 #endif
     return 1;
