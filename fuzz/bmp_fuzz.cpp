@@ -19,6 +19,12 @@ void decodeInto(std::span<const std::byte> file) {
     const platform::BmpResult r = platform::decodeBmp(file, platform::PictureView{W, H, pixels});
     if (r.code != 0 && r.code != 3) std::abort();
     if ((r.code == 0) != r.reason.empty()) std::abort();
+    // Rows the store will take as key-free without looking must be so.
+    const auto [begin, end] = r.keyFreeRows;
+    if (begin < end && (begin < 0 || end > H)) std::abort();
+    for (int y = begin; y < end; ++y)
+        for (int x = 0; x < W; ++x)
+            if ((pixels[static_cast<std::size_t>(y * W + x)] & 0xFFFFFF) == 0xFF00FF) std::abort();
 }
 
 }  // namespace
