@@ -29,14 +29,27 @@ bool coveredByOneRun(const PictureData& data, std::size_t row, int begin, int en
     return false;
 }
 
-// Every row of a blend is a stream of its own that the processor's prefetcher must find
-// anew; asking one row ahead for the first cache lines of the next hides that start.
-void prefetchRowStart(const std::uint32_t* row, std::size_t count) {
-    constexpr std::size_t pixelsPerLine = 64 / sizeof(std::uint32_t);
-    constexpr std::size_t linesAhead = 8;
-    const std::size_t end = std::min(count, linesAhead * pixelsPerLine);
-    for (std::size_t i = 0; i < end; i += pixelsPerLine)
-        __builtin_prefetch(row + i);
+// Every row of a blend is a stream of its own, which the processor's prefetchers must find
+// anew (and drop at each 4 KiB boundary), so the start of every half-row of a background
+// would arrive late.  Asking for the next row's cache lines while this row is blended, a
+// piece at a time, keeps the memory a row ahead without flooding it with requests.
+constexpr std::size_t pixelsPerLine = 64 / sizeof(std::uint32_t);
+constexpr std::size_t prefetchPiece = 8 * pixelsPerLine;
+
+void prefetchLines(const std::uint32_t* first, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += pixelsPerLine)
+        __builtin_prefetch(first + i);
+}
+
+void blendRowFetchingNext(pixels::BlendRow blend, std::span<const std::uint32_t> source,
+                          std::span<std::uint32_t> target, const std::uint32_t* nextSource,
+                          const std::uint32_t* nextTarget, int weight) {
+    for (std::size_t at = 0; at < target.size(); at += prefetchPiece) {
+        const std::size_t count = std::min(prefetchPiece, target.size() - at);
+        prefetchLines(nextSource + at, count);
+        prefetchLines(nextTarget + at, count);
+        blend(source.subspan(at, count), target.subspan(at, count), weight);
+    }
 }
 
 }  // namespace
@@ -98,13 +111,15 @@ int blendPicture(Picture picture, float x, float y, int opacity) {
             data->pixels.data() + pictureRow * static_cast<std::size_t>(data->width) +
                 static_cast<std::size_t>(firstColumn),
             count);
-        std::uint32_t* target = screenRow(screen, row) + box.left;
-        if (row + 1 < box.bottom) {
-            prefetchRowStart(source.data() + data->width, count);
-            prefetchRowStart(target + screenWidth, count);
-        }
+        const std::span<std::uint32_t> target(screenRow(screen, row) + box.left, count);
         const bool keyless = coveredByOneRun(*data, pictureRow, firstColumn, endColumn);
-        (keyless ? kernel.runKeyless : kernel.run)(source, std::span(target, count), weight);
+        const pixels::BlendRow blend = keyless ? kernel.runKeyless : kernel.run;
+        if (row + 1 < box.bottom) {
+            blendRowFetchingNext(blend, source, target, source.data() + data->width,
+                                 target.data() + screenWidth, weight);
+        } else {
+            blend(source, target, weight);
+        }
     }
     markRowsChanged(box.top, box.bottom);
     return 0;

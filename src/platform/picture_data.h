@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "large_pages.h"
 #include "platform.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ struct OpaqueRun {
 struct PictureData {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> pixels;
     // The runs of row r are runs[rowRunStart[r]] up to runs[rowRunStart[r + 1]].
     std::vector<OpaqueRun> runs;
     std::vector<std::uint32_t> rowRunStart;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 #include "backend.h"
+#include "large_pages.h"
 #include "platform.h"
 
 namespace platform {
@@ -16,7 +18,29 @@ namespace {
 
 constexpr std::uint32_t openingPixel = 0xFF000000u;
 
-alignas(64) std::array<std::uint32_t, std::size_t{screenWidth} * screenHeight> page;
+constexpr std::size_t pixelCount = std::size_t{screenWidth} * screenHeight;
+constexpr std::size_t pageBytes = pixelCount * sizeof(std::uint32_t);
+
+constexpr std::size_t largePagePixels = largePageBytes / sizeof(std::uint32_t);
+
+// One large page more than the screen needs, so that an aligned window of it lies on whole
+// 2 MiB pages (static storage is placed with no such alignment).  The unused rest is never
+// touched, so it costs address space and no memory.
+alignas(64) std::array<std::uint32_t, roundUpToLargePage(pageBytes) / sizeof(std::uint32_t) +
+                                          largePagePixels> storage;
+
+std::span<std::uint32_t, pixelCount> page() {
+    static const std::span<std::uint32_t, pixelCount> window = [] {
+        const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+        const std::size_t skipped =
+            (largePageBytes - address % largePageBytes) % largePageBytes / sizeof(std::uint32_t);
+        const std::span<std::uint32_t, pixelCount> aligned(storage.data() + skipped, pixelCount);
+        adviseLargePages(aligned.data(), roundUpToLargePage(pageBytes));
+        return aligned;
+    }();
+    return window;
+}
+
 bool open = false;
 std::atomic<int> lockDepth{0};
 
@@ -27,7 +51,7 @@ RowRange changed;
 }  // namespace
 
 void openScreen() {
-    page.fill(openingPixel);
+    std::ranges::fill(page(), openingPixel);
     open = true;
     markRowsChanged(0, screenHeight);
 }
@@ -44,7 +68,7 @@ bool screenIsOpen() {
 
 std::span<std::uint32_t> screenPixels() {
     if (!open) return {};
-    return page;
+    return page();
 }
 
 bool screenIsLocked() {

@@ -146,8 +146,12 @@ TEST_F(PictureClipping, TwoWideCopiesCoverTheScreenAtEveryScroll) {
         fillScreen(0xFF000000u);
         ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll), 0, 255), 0);
         ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll + 1600), 0, 255), 0);
-        for (int x = 0; x < screenWidth; ++x) {
-            ASSERT_EQ(at(x, 1), columnColour((x - scroll) % 1600)) << scroll << " column " << x;
+        // Row 0 is blended while row 1 is fetched, piece by piece; row 1 on its own.
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < screenWidth; ++x) {
+                ASSERT_EQ(at(x, y), columnColour((x - scroll) % 1600))
+                    << scroll << " column " << x << " row " << y;
+            }
         }
         EXPECT_EQ(at(0, 2), 0xFF000000u);  // the row below the picture
     }
