@@ -142,20 +142,23 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
 // so the loop leaves the last pixels of a row, fewer than 18, to the portable form.
 constexpr std::size_t kLoadReach = 6;
 
-// Pixels before the first one at a multiple of 16 bytes in dst.
-std::size_t pixelsBeforeAligned(std::span<std::uint32_t> dst) {
-    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % 16 / 4;
-    return std::min(dst.size(), past == 0 ? 0 : 4 - past);
+constexpr std::size_t kCacheLine = 64;
+
+// Pixels before the first one at the start of a cache line.
+std::size_t pixelsBeforeLineStart(std::span<std::uint32_t> dst) {
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % kCacheLine;
+    return std::min(dst.size(), past == 0 ? 0 : (kCacheLine - past) / sizeof(std::uint32_t));
 }
 
 // The stores bypass the cache: a loaded picture is not read again soon, and the background
 // is larger than the cache, so fetching each line before overwriting it would only double
-// the traffic.  Streaming stores must be aligned, so the pixels before the first aligned one go
-// the portable way.
+// the traffic.  Each turn of the loop streams one whole cache line; the pixels before the
+// first line start and after the last whole line go the portable way, since a line written
+// partly by streamed and partly by ordinary stores is fetched and flushed over again.
 __attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> src,
                                                     std::span<std::uint32_t> dst) {
     const std::size_t n = dst.size();
-    const std::size_t head = pixelsBeforeAligned(dst);
+    const std::size_t head = pixelsBeforeLineStart(dst);
     bool anyKey = rgb24RowPortable(src.first(3 * head), dst.first(head));
     const std::byte* in = src.data() + 3 * head;
     std::uint32_t* out = dst.data();

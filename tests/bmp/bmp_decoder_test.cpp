@@ -535,8 +535,8 @@ TEST(BmpKeyFreeRows, AreTheRowsWrittenWholeWithoutAKeyPixel) {
 
 // ---- The forms of the 24-bit row ------------------------------------------------------
 
-// The vector forms work in blocks from an aligned point, so the widths around a block and
-// every alignment of the row are tried, with a key pixel in every place.  The source holds
+// The vector forms work in whole cache lines, so the widths around a line and every place
+// of the row in a line are tried, with a key pixel in every place.  The source holds
 // exactly the row's bytes, so a read past them is caught under the address sanitizer.
 TEST(BmpRgb24Kernels, GiveThePortablePixelsAndFindEveryKeyPixel) {
     const auto kernels = platform::availableRgb24Kernels();
@@ -546,8 +546,8 @@ TEST(BmpRgb24Kernels, GiveThePortablePixelsAndFindEveryKeyPixel) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<std::byte>(seed >> 24);
     };
-    std::vector<std::uint32_t> expected(64 + 8);
-    std::vector<std::uint32_t> got(64 + 8);
+    std::vector<std::uint32_t> expected(64 + 16);
+    std::vector<std::uint32_t> got(64 + 16);
     for (std::size_t width : {0, 1, 5, 7, 8, 15, 16, 17, 18, 19, 23, 24, 33, 34, 35, 47, 64}) {
         for (std::size_t keyAt = 0; keyAt <= width; ++keyAt) {  // keyAt == width: none
             std::vector<std::byte> src(3 * width);
@@ -561,7 +561,7 @@ TEST(BmpRgb24Kernels, GiveThePortablePixelsAndFindEveryKeyPixel) {
             const bool wantKey = kernels.front().run(src, std::span(expected).first(width));
             ASSERT_EQ(wantKey, keyAt < width);
             for (const auto& kernel : kernels.subspan(1)) {
-                for (std::size_t shift = 0; shift < 8; ++shift) {
+                for (std::size_t shift = 0; shift < 16; ++shift) {
                     SCOPED_TRACE(std::string(kernel.name) + " width " + std::to_string(width) +
                                  " key at " + std::to_string(keyAt) + " shift " +
                                  std::to_string(shift));
