@@ -146,6 +146,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         line("pixman opaque frame / drawScene (crowded)", "BM_PixmanOpaque/frame",
              "BM_DrawScene/crowded", ">= 3");
         line("stepPhysics / drawScene (as raced)", "BM_StepPhysics", "BM_DrawScene/race", "small");
+        line("SDL_LoadBMP / loadPicture (24-bit background)", "BM_SdlLoadBmp24Bit1600x600",
+             "BM_LoadPicture24Bit1600x600", ">= 1");
     }
 
     std::vector<Case> cases_;
