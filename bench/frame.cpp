@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "allocation_count.h"
 #include "headless.h"
 #include "mid_race.h"
 #include "physics.h"
@@ -22,6 +21,7 @@
 #include "scene.h"
 #include "screen.h"
 #include "stages.h"
+#include "support/allocation_count.h"
 
 #ifndef BALLOONS_PICTURE_DIR
 #error "BALLOONS_PICTURE_DIR names the folder of the shipped pictures"
@@ -284,14 +284,14 @@ BENCHMARK_CAPTURE(BM_PictureCopies, crowded, Crowd::allShown);
 // the race costs besides waiting, and what it allocates per frame (nothing, it should be).
 void BM_RaceFrame(benchmark::State& state) {
     if (raceFor(state, Crowd::asRaced) == nullptr) return;
-    const std::int64_t allocationsBefore = allocationCount();
+    const std::int64_t allocationsBefore = support::allocationCount();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(sleepMs(framePauseMs));
         benchmark::DoNotOptimize(nextKey());
     }
     state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocationCount() - allocationsBefore),
+        benchmark::Counter(static_cast<double>(support::allocationCount() - allocationsBefore),
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RaceFrame);
@@ -312,9 +312,9 @@ void BM_LoadPictures(benchmark::State& state) {
     InPictureFolder folder;
     std::int64_t allocations = 0;
     for (auto _ : state) {
-        const std::int64_t before = allocationCount();
+        const std::int64_t before = support::allocationCount();
         loadPictures();
-        allocations += allocationCount() - before;
+        allocations += support::allocationCount() - before;
         state.PauseTiming();
         releasePictures();
         state.ResumeTiming();

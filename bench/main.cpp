@@ -5,21 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "allocation_count.h"
 #include "mid_race.h"
 
 namespace {
-
-std::atomic<std::int64_t> allocations{0};
 
 constexpr std::string_view baselineName = "BM_ScreenMemcpy";
 
@@ -164,24 +158,6 @@ bool consoleFormatAsked(int argc, char** argv) {
 }
 
 }  // namespace
-
-std::int64_t bench::allocationCount() {
-    return allocations.load(std::memory_order_relaxed);
-}
-
-// Counted, then served by malloc; the array and nothrow forms of the standard library
-// call this one.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 int main(int argc, char** argv) {
     // Another format asked for on the command line gets the library's own reporter.

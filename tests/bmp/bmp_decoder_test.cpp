@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "allocation_count.h"
 #include "bmp_decoder.h"
+#include "support/allocation_count.h"
 #include "support/bmp_builder.h"
 
 namespace {
@@ -27,9 +27,9 @@ struct Decoded {
 
 Decoded decode(const std::vector<std::byte>& file, int width, int height) {
     Decoded d{{}, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), K)};
-    const std::size_t before = test_alloc::count();
+    const std::int64_t before = support::allocationCount();
     d.result = platform::decodeBmp(file, platform::PictureView{width, height, d.pixels});
-    EXPECT_EQ(test_alloc::count(), before) << "decoding allocated";
+    EXPECT_EQ(support::allocationCount(), before) << "decoding allocated";
     return d;
 }
 

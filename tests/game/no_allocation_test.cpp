@@ -2,38 +2,11 @@
 // and the count must not move across the frames of a headless race.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "stages.h"
+#include "support/allocation_count.h"
 #include "test_race.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -48,11 +21,11 @@ TEST(NoAllocationTest, FramesOfARaceAllocateNothing) {
     headless::requestCloseAt(500);
     headless::typeKeyAt(2000, "\x1b");
 
-    const long before = allocations.load();
+    const std::int64_t before = support::allocationCount();
     const std::vector<int> counted(100);
-    ASSERT_EQ(allocations.load(), before + 1) << "the count sees allocations";
+    ASSERT_EQ(support::allocationCount(), before + 1) << "the count sees allocations";
     runRace();
-    const long during = allocations.load() - before - 1;
+    const std::int64_t during = support::allocationCount() - before - 1;
 
     EXPECT_GT(race.frameCount, 60);
     EXPECT_EQ(during, 0) << "allocations in " << race.frameCount << " frames";
