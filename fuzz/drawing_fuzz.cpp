@@ -5,14 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "backend.h"
 #include "picture_store.h"
 #include "platform.h"
 #include "screen.h"
-
-namespace platform::backend {
-void present() {}
-}  // namespace platform::backend
 
 namespace {
 
