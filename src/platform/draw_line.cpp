@@ -62,13 +62,6 @@ void walkLine(std::span<std::uint32_t> screen, std::ptrdiff_t index, std::ptrdif
               std::ptrdiff_t shortStride, std::int64_t steps, std::int64_t decision,
               std::int64_t shortLength, std::int64_t longLength, std::uint32_t colour) {
     const auto alpha = static_cast<int>(colour >> 24);
-    if (shortLength == 0 && (longStride == 1 || longStride == -1)) {
-        // A horizontal line is one span of its row, whichever way it runs.
-        const std::ptrdiff_t start = longStride == 1 ? index : index - (steps - 1);
-        for (std::int64_t t = 0; t < steps; ++t)
-            paint<opaque>(screen, start + t, colour, alpha);
-        return;
-    }
     for (std::int64_t t = 0; t < steps; ++t) {
         paint<opaque>(screen, index, colour, alpha);
         if (decision >= 0) {
@@ -80,6 +73,42 @@ void walkLine(std::span<std::uint32_t> screen, std::ptrdiff_t index, std::ptrdif
     }
 }
 
+// Columns first..last of one row in a translucent colour.  The rule
+// d + floor((c - d) * a / 256) equals floor((c * a + d * (256 - a)) / 256), whose sums stay
+// below 2^16, so red and blue are worked out side by side in one word, 16 bits apart.
+void blendSpan(std::uint32_t* row, std::int64_t first, std::int64_t last, std::uint32_t colour) {
+    const std::uint32_t alpha = colour >> 24;
+    const std::uint32_t rest = 256 - alpha;
+    const std::uint32_t colourRedBlue = (colour & 0x00FF00FFu) * alpha;
+    const std::uint32_t colourGreen = (colour & 0x0000FF00u) * alpha;
+    for (std::int64_t x = first; x <= last; ++x) {
+        const std::uint32_t d = row[x];
+        const std::uint32_t redBlue = ((d & 0x00FF00FFu) * rest + colourRedBlue) >> 8 & 0x00FF00FFu;
+        const std::uint32_t green = ((d & 0x0000FF00u) * rest + colourGreen) >> 8 & 0x0000FF00u;
+        row[x] = (d & 0xFF000000u) | redBlue | green;
+    }
+}
+
+// A horizontal line is one span of its row, whichever way it runs; the gauge is hundreds
+// of them a frame, so they skip the walk.
+void drawRowSpan(std::int64_t row, std::int64_t fromColumn, std::int64_t toColumn,
+                 std::uint32_t colour) {
+    if (row < 0 || row >= screenHeight) return;
+    const std::int64_t first = std::max<std::int64_t>(std::min(fromColumn, toColumn), 0);
+    const std::int64_t last =
+        std::min<std::int64_t>(std::max(fromColumn, toColumn), screenWidth - 1);
+    if (first > last) return;
+
+    const ScopedScreenLock lock;
+    std::uint32_t* pixels = screenPixels().data() + row * screenWidth;
+    if ((colour >> 24) == 0xFF) {
+        std::fill(pixels + first, pixels + last + 1, colour);
+    } else {
+        blendSpan(pixels, first, last, colour);
+    }
+    markRowsChanged(static_cast<int>(row), static_cast<int>(row) + 1);
+}
+
 }  // namespace
 
 void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
@@ -89,6 +118,10 @@ void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
     const std::int64_t ay = pixelPosition(y1);
     const std::int64_t bx = pixelPosition(x2);
     const std::int64_t by = pixelPosition(y2);
+    if (ay == by) {
+        drawRowSpan(ay, ax, bx, colour);
+        return;
+    }
 
     const std::int64_t dx = bx - ax;
     const std::int64_t dy = by - ay;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 
@@ -109,6 +110,27 @@ TEST_F(LinePixels, TranslucentColoursBlendWithWeightAlphaOver256) {
         fillScreen(c.screen);
         drawLine(0, 0, 0, 0, c.colour);
         EXPECT_EQ(at(0, 0), c.expected) << std::hex << c.colour;
+    }
+}
+
+// A row of the gauge is blended a whole span at a time: every screen byte under every
+// alpha must still come out as the rule says.
+TEST_F(LinePixels, TranslucentSpansMatchTheRuleOverEveryScreenByte) {
+    for (std::uint32_t alpha = 0; alpha < 255; ++alpha) {
+        const std::uint32_t colour = alpha << 24 | (0x3C96F0u ^ alpha * 0x010203u);
+        std::vector<std::uint32_t> before(screenWidth);
+        for (std::uint32_t x = 0; x < screenWidth; ++x) {
+            const std::uint32_t v = x % 256;
+            before[x] = (x * 0x9E3779B9u & 0xFF000000u) | v << 16 | (255 - v) << 8 | (v * 77 % 256);
+        }
+        std::copy(before.begin(), before.end(), platform::screenPixels().begin());
+        drawLine(screenWidth + 5.0f, 0, -5.0f, 0, colour);
+        for (int x = 0; x < screenWidth; ++x) {
+            ASSERT_EQ(at(x, 0),
+                      platform::pixels::blendChannels(colour, before[static_cast<std::size_t>(x)],
+                                                      static_cast<int>(alpha)))
+                << "alpha " << alpha << " column " << x;
+        }
     }
 }
 
