@@ -44,8 +44,15 @@ void prefetchLines(const std::uint32_t* first, std::size_t count) {
 void blendRowFetchingNext(pixels::BlendRow blend, std::span<const std::uint32_t> source,
                           std::span<std::uint32_t> target, const std::uint32_t* nextSource,
                           const std::uint32_t* nextTarget, int weight) {
-    for (std::size_t at = 0; at < target.size(); at += prefetchPiece) {
-        const std::size_t count = std::min(prefetchPiece, target.size() - at);
+    std::size_t at = 0;
+    // Whole pieces have a fixed count, so their requests come without a loop around them.
+    for (; at + prefetchPiece <= target.size(); at += prefetchPiece) {
+        prefetchLines(nextSource + at, prefetchPiece);
+        prefetchLines(nextTarget + at, prefetchPiece);
+        blend(source.subspan(at, prefetchPiece), target.subspan(at, prefetchPiece), weight);
+    }
+    if (at < target.size()) {
+        const std::size_t count = target.size() - at;
         prefetchLines(nextSource + at, count);
         prefetchLines(nextTarget + at, count);
         blend(source.subspan(at, count), target.subspan(at, count), weight);
