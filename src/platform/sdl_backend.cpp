@@ -8,10 +8,13 @@
 #include <X11/keysym.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -481,10 +484,27 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
     }
 }
 
+// The screen's pixels fit a texture with an alpha byte and one whose top byte is unused
+// alike.  The texture takes the window's own format where the renderer offers it: the
+// software renderer then copies it into the window row by row, where a texture with
+// alpha would be converted pixel by pixel, every frame.
+std::uint32_t textureFormat(SDL_Renderer* renderer, SDL_Window* window) {
+    constexpr std::uint32_t withoutAlpha = SDL_PIXELFORMAT_RGB888;
+    SDL_RendererInfo info{};
+    if (SDL_GetWindowPixelFormat(window) == withoutAlpha &&
+        SDL_GetRendererInfo(renderer, &info) == 0) {
+        const std::span offered(info.texture_formats, info.num_texture_formats);
+        if (std::find(offered.begin(), offered.end(), withoutAlpha) != offered.end())
+            return withoutAlpha;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 std::unique_ptr<SDL_Texture, TextureDeleter> createTexture(SDL_Renderer* renderer,
+                                                           SDL_Window* window,
                                                            SDL_ScaleMode scaleMode) {
     std::unique_ptr<SDL_Texture, TextureDeleter> texture(
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        SDL_CreateTexture(renderer, textureFormat(renderer, window), SDL_TEXTUREACCESS_STREAMING,
                           platform::screenWidth, platform::screenHeight));
     if (!texture) return texture;
     // The screen's alpha byte is no transparency.
@@ -568,7 +588,7 @@ bool openWindow(std::string_view title) {
     if (!d.window) return false;
     d.renderer = createRenderer(d.window.get());
     if (!d.renderer) return false;
-    d.texture = createTexture(d.renderer.get(), d.scaleMode);
+    d.texture = createTexture(d.renderer.get(), d.window.get(), d.scaleMode);
     if (!d.texture) return false;
     SDL_StopTextInput();
     display = std::move(d);
@@ -605,7 +625,8 @@ void pumpEvents() {
                 redraw |= handleWindowEvent(*display, event.window);
                 break;
             case SDL_RENDER_DEVICE_RESET:  // the texture is gone with the device
-                display->texture = createTexture(display->renderer.get(), display->scaleMode);
+                display->texture = createTexture(display->renderer.get(), display->window.get(),
+                                                 display->scaleMode);
                 [[fallthrough]];
             case SDL_RENDER_TARGETS_RESET:
                 markRowsChanged(0, screenHeight);
