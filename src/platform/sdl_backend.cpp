@@ -395,12 +395,31 @@ bool isEmulatedGraphicsCard(SDL_Renderer* renderer) {
     return false;
 }
 
+// Whether the X server may lend this process a graphics card: without one of these
+// extensions its OpenGL can only be emulated on the processor, and trying it would load a
+// whole shader compiler for nothing (a fifth of a second and some 70 MB).  Other display
+// systems are asked through the renderer itself.
+bool mayHaveGraphicsCard(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0;
+        int firstEvent = 0;
+        int firstError = 0;
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &firstEvent, &firstError))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<SDL_Renderer, RendererDeleter> createRenderer(SDL_Window* window) {
     // Without vsync: the pauses pace the frames, and waiting for the display as well
     // would halve the frame rate whenever the two drift apart.
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
     const bool driverChosen = nonEmpty(SDL_getenv("SDL_RENDER_DRIVER"));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    if (driverChosen || mayHaveGraphicsCard(window))
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
     if (renderer && !driverChosen && isEmulatedGraphicsCard(renderer.get())) renderer.reset();
     if (!renderer) {
         // The window's pixels then go to the X server as they are, not through the
