@@ -197,6 +197,26 @@ BENCHMARK(BM_BlendKernel)
                        1),
                    {0, 1}});
 
+// The fastest kernel over a screen's worth of pixels whose rows stay in the first-level
+// cache: its arithmetic alone, the floor no arrangement of the memory can go below.
+void BM_BlendKernelInCache(benchmark::State& state) {
+    const platform::pixels::BlendRow run = platform::pixels::fastestBlendKernel().runKeyless;
+    constexpr std::size_t rowLength = 1600;  // two 6400-byte rows fit the cache together
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> picture(rowLength);
+    std::vector<std::uint32_t> screen(rowLength);
+    for (auto& p : picture)
+        p = randomOpaque(random);
+    for (auto& p : screen)
+        p = randomOpaque(random);
+    for (auto _ : state) {
+        for (std::size_t pass = 0; pass < 800 * 600 / rowLength; ++pass)
+            run(picture, screen, 61);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BlendKernelInCache);
+
 // The kernel over the background's two half-rows at scroll -1037, with the rows in ordinary
 // memory and in the 2 MiB pages the store gives big pictures: what the pages alone are worth.
 template <class Allocator>

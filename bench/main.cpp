@@ -129,6 +129,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         line("drawScene (crowded) / memcpy", "BM_DrawScene/crowded", baselineName, "<= 3");
         line("background blend / read-modify-write", "BM_BackgroundBlend",
              "BM_ScreenReadModifyWrite", "<= 1.5");
+        line("blend kernel in cache / read-modify-write", "BM_BlendKernelInCache",
+             "BM_ScreenReadModifyWrite", "floor");
         line("SDL fast frame / drawScene (crowded)", "BM_SdlFast/frame", "BM_DrawScene/crowded",
              ">= 5");
         line("SDL fastest frame / drawScene (crowded)", "BM_SdlFastest/frame",
