@@ -31,7 +31,8 @@ void BM_ScreenReadModifyWrite(benchmark::State& state) {
     Pixels picture(screenPixelCount, 0x11223344u);
     Pixels screen(screenPixelCount, 0x55667788u);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < screenPixelCount; ++i) screen[i] ^= picture[i];
+        for (std::size_t i = 0; i < screenPixelCount; ++i)
+            screen[i] ^= picture[i];
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t{screenPixelCount * 4});
