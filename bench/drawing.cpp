@@ -186,7 +186,7 @@ void BM_BlendKernel(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t row = 0; row < 600; ++row) {
             run(std::span(picture).subspan(row * 800, 800),
-                std::span(screen).subspan(row * 800, 800), 61);
+                std::span(screen).subspan(row * 800, 800), 61, {});
         }
         benchmark::ClobberMemory();
     }
@@ -211,7 +211,7 @@ void BM_BlendKernelInCache(benchmark::State& state) {
         p = randomOpaque(random);
     for (auto _ : state) {
         for (std::size_t pass = 0; pass < 800 * 600 / rowLength; ++pass)
-            run(picture, screen, 61);
+            run(picture, screen, 61, {});
         benchmark::ClobberMemory();
     }
 }
@@ -232,8 +232,13 @@ void BM_BlendKernelHalfRows(benchmark::State& state) {
     const auto halfRows = [&](std::size_t firstColumn, std::size_t screenColumn,
                               std::size_t count) {
         for (std::size_t row = 0; row < 600; ++row) {
-            run(std::span(picture).subspan(row * 1600 + firstColumn, count),
-                std::span(screen).subspan(row * 800 + screenColumn, count), 61);
+            const auto source = std::span(picture).subspan(row * 1600 + firstColumn, count);
+            const auto target = std::span(screen).subspan(row * 800 + screenColumn, count);
+            // Like the game's blend, asking for the next row's lines on the way.
+            const platform::pixels::NextRow next =
+                row + 1 < 600 ? platform::pixels::NextRow{source.data() + 1600, target.data() + 800}
+                              : platform::pixels::NextRow{};
+            run(source, target, 61, next);
         }
     };
     for (auto _ : state) {

@@ -1,6 +1,5 @@
 // The two picture operations.  Clipping is done once per call; the rows are then drawn
 // by unchecked kernels.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -27,36 +26,6 @@ bool coveredByOneRun(const PictureData& data, std::size_t row, int begin, int en
         if (data.runs[r].begin <= begin && data.runs[r].end >= end) return true;
     }
     return false;
-}
-
-// Every row of a blend is a stream of its own, which the processor's prefetchers must find
-// anew (and drop at each 4 KiB boundary), so the start of every half-row of a background
-// would arrive late.  Asking for the next row's cache lines while this row is blended, a
-// piece at a time, keeps the memory a row ahead without flooding it with requests.
-constexpr std::size_t pixelsPerLine = 64 / sizeof(std::uint32_t);
-constexpr std::size_t prefetchPiece = 8 * pixelsPerLine;
-
-void prefetchLines(const std::uint32_t* first, std::size_t count) {
-    for (std::size_t i = 0; i < count; i += pixelsPerLine)
-        __builtin_prefetch(first + i);
-}
-
-void blendRowFetchingNext(pixels::BlendRow blend, std::span<const std::uint32_t> source,
-                          std::span<std::uint32_t> target, const std::uint32_t* nextSource,
-                          const std::uint32_t* nextTarget, int weight) {
-    std::size_t at = 0;
-    // Whole pieces have a fixed count, so their requests come without a loop around them.
-    for (; at + prefetchPiece <= target.size(); at += prefetchPiece) {
-        prefetchLines(nextSource + at, prefetchPiece);
-        prefetchLines(nextTarget + at, prefetchPiece);
-        blend(source.subspan(at, prefetchPiece), target.subspan(at, prefetchPiece), weight);
-    }
-    if (at < target.size()) {
-        const std::size_t count = target.size() - at;
-        prefetchLines(nextSource + at, count);
-        prefetchLines(nextTarget + at, count);
-        blend(source.subspan(at, count), target.subspan(at, count), weight);
-    }
 }
 
 }  // namespace
@@ -121,12 +90,11 @@ int blendPicture(Picture picture, float x, float y, int opacity) {
         const std::span<std::uint32_t> target(screenRow(screen, row) + box.left, count);
         const bool keyless = coveredByOneRun(*data, pictureRow, firstColumn, endColumn);
         const pixels::BlendRow blend = keyless ? kernel.runKeyless : kernel.run;
-        if (row + 1 < box.bottom) {
-            blendRowFetchingNext(blend, source, target, source.data() + data->width,
-                                 target.data() + screenWidth, weight);
-        } else {
-            blend(source, target, weight);
-        }
+        const pixels::NextRow next =
+            row + 1 < box.bottom
+                ? pixels::NextRow{source.data() + data->width, target.data() + screenWidth}
+                : pixels::NextRow{};
+        blend(source, target, weight, next);
     }
     markRowsChanged(box.top, box.bottom);
     return 0;

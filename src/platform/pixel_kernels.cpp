@@ -18,13 +18,15 @@
 namespace platform::pixels {
 
 #if BALLOONS_X86_64
-void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight);
+void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                  NextRow next);
 void blendKeylessRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
-                         int weight);
+                         int weight, NextRow next);
 #endif
 
-void blendRowPortable(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
-                      int weight) {
+// The plain rule, leaving the next row to the processor.
+void blendRowPortable(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                      NextRow) {
     for (std::size_t i = 0; i < dst.size(); ++i)
         dst[i] = blendPicturePixel(src[i], dst[i], weight);
 }
@@ -32,7 +34,8 @@ void blendRowPortable(std::span<const std::uint32_t> src, std::span<std::uint32_
 #if BALLOONS_X86_64
 namespace {
 
-void blendRowSse2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight) {
+void blendRowSse2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                  NextRow next) {
     const auto w = static_cast<short>(weight);
     const auto rest = static_cast<short>(256 - weight);
     // Lanes in memory order B, G, R, A per pixel; the alpha lane keeps the screen's byte.
@@ -45,8 +48,7 @@ void blendRowSse2(std::span<const std::uint32_t> src, std::span<std::uint32_t> d
     const std::size_t n = dst.size();
     const std::uint32_t* s = src.data();
     std::uint32_t* d = dst.data();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    const auto blendFour = [&](std::size_t i) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(sv, rgb), key);
@@ -60,7 +62,17 @@ void blendRowSse2(std::span<const std::uint32_t> src, std::span<std::uint32_t> d
         const __m128i result =
             _mm_or_si128(_mm_and_si128(isKey, dv), _mm_andnot_si128(isKey, blended));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
+    };
+    std::size_t i = 0;
+    // A cache line a turn: sixteen pixels.
+    for (; i + 16 <= n; i += 16) {
+        fetchAhead(next, i);
+        for (std::size_t k = i; k < i + 16; k += 4)
+            blendFour(k);
     }
+    if (i < n) fetchAhead(next, i);
+    for (; i + 4 <= n; i += 4)
+        blendFour(i);
     for (; i < n; ++i)
         d[i] = blendPicturePixel(s[i], d[i], weight);
 }

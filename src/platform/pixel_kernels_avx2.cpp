@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "pixel_kernels.h"
 #include "pixel_rules.h"
 
 namespace platform::pixels {
@@ -94,7 +95,7 @@ struct LargeWeight {
 // chains to overlap.
 template <bool keyAware, class Method>
 __attribute__((target("avx2"))) void blendRow(const std::uint32_t* s, std::uint32_t* d,
-                                              std::size_t n, int weight) {
+                                              std::size_t n, int weight, NextRow next) {
     if (n < 8) {
         for (std::size_t i = 0; i < n; ++i)
             d[i] = keyAware ? blendPicturePixel(s[i], d[i], weight)
@@ -108,13 +109,15 @@ __attribute__((target("avx2"))) void blendRow(const std::uint32_t* s, std::uint3
         ragged ? method.template blend<keyAware>(loadEight(s + lastEight), loadEight(d + lastEight))
                : __m256i{};
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= n; i += 16) {  // sixteen pixels: a cache line a turn
+        fetchAhead(next, i);
         const __m256i first = method.template blend<keyAware>(loadEight(s + i), loadEight(d + i));
         const __m256i second =
             method.template blend<keyAware>(loadEight(s + i + 8), loadEight(d + i + 8));
         storeEight(d + i, first);
         storeEight(d + i + 8, second);
     }
+    if (i < n) fetchAhead(next, i);
     if (i + 8 <= n) {
         storeEight(d + i, method.template blend<keyAware>(loadEight(s + i), loadEight(d + i)));
         i += 8;
@@ -123,23 +126,25 @@ __attribute__((target("avx2"))) void blendRow(const std::uint32_t* s, std::uint3
 }
 
 template <bool keyAware>
-void blendAtWeight(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight) {
+void blendAtWeight(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                   NextRow next) {
     if (weight <= largestByteWeight) {
-        blendRow<keyAware, SmallWeight>(src.data(), dst.data(), dst.size(), weight);
+        blendRow<keyAware, SmallWeight>(src.data(), dst.data(), dst.size(), weight, next);
     } else {
-        blendRow<keyAware, LargeWeight>(src.data(), dst.data(), dst.size(), weight);
+        blendRow<keyAware, LargeWeight>(src.data(), dst.data(), dst.size(), weight, next);
     }
 }
 
 }  // namespace
 
-void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight) {
-    blendAtWeight<true>(src, dst, weight);
+void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                  NextRow next) {
+    blendAtWeight<true>(src, dst, weight, next);
 }
 
 void blendKeylessRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
-                         int weight) {
-    blendAtWeight<false>(src, dst, weight);
+                         int weight, NextRow next) {
+    blendAtWeight<false>(src, dst, weight, next);
 }
 
 }  // namespace platform::pixels

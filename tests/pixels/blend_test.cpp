@@ -79,7 +79,7 @@ TEST_P(BlendKernels, MatchTheRuleOnEveryBytePair) {
     for (const int weight : {1, 2, 61, 126, 127, 128, 129, 200, 255, 256}) {
         for (const auto run : {GetParam().run, GetParam().runKeyless}) {
             std::vector<std::uint32_t> out = dst;
-            run(src, out, weight);
+            run(src, out, weight, {});
             for (std::size_t i = 0; i < out.size(); ++i) {
                 ASSERT_EQ(out[i], blendPicturePixel(src[i], dst[i], weight))
                     << (run == GetParam().run ? "" : "keyless ") << "weight " << weight << " pixel "
@@ -116,8 +116,10 @@ TEST_P(BlendKernels, MatchTheRuleOnRandomRowsAtEveryOpacity) {
                 const std::size_t n = std::min(length, rowLength - offset);
                 const auto& in = variant.src;
                 std::vector<std::uint32_t> out = dst;
+                // Asking for the lines of a next row changes nothing drawn.
+                const platform::pixels::NextRow next{in.data(), dst.data()};
                 variant.run(std::span(in).subspan(offset, n), std::span(out).subspan(offset, n),
-                            opacity + 1);
+                            opacity + 1, length % 2 == 0 ? next : platform::pixels::NextRow{});
                 for (std::size_t i = 0; i < rowLength; ++i) {
                     const bool inside = i >= offset && i < offset + n;
                     ASSERT_EQ(out[i],
@@ -137,7 +139,7 @@ TEST_P(BlendKernels, LeaveKeyPixelsOutWhateverTheirAlpha) {
     const std::vector<std::uint32_t> dst(src.size(), 0x12345678u);
     for (const int weight : {1, 61, 256}) {
         std::vector<std::uint32_t> out = dst;
-        GetParam().run(src, out, weight);
+        GetParam().run(src, out, weight, {});
         EXPECT_EQ(out, dst) << "weight " << weight;
     }
 }
