@@ -146,7 +146,7 @@ TEST_F(PictureClipping, TwoWideCopiesCoverTheScreenAtEveryScroll) {
         fillScreen(0xFF000000u);
         ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll), 0, 255), 0);
         ASSERT_EQ(blendPicture(wide.handle(), static_cast<float>(scroll + 1600), 0, 255), 0);
-        // Row 0 is blended while row 1 is fetched, piece by piece; row 1 on its own.
+        // Row 0 is blended while it asks for the lines of row 1; row 1 has no next row.
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < screenWidth; ++x) {
                 ASSERT_EQ(at(x, y), columnColour((x - scroll) % 1600))
