@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,21 @@ TEST_F(RealWindow, IsTitledWithTheProgramsName) {
     const Uint32 flags = SDL_GetWindowFlags(platform::sdl::window());
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
+}
+
+// A virtual X server offers no direct rendering, so the window goes straight to the
+// software renderer: an OpenGL tried first would load an emulated card for nothing.
+TEST_F(RealWindow, StartsOnTheSoftwareRendererWhereThereIsNoDirectRendering) {
+    if (const char* chosen = std::getenv("SDL_RENDER_DRIVER"); chosen && *chosen)
+        GTEST_SKIP() << "SDL_RENDER_DRIVER chooses the renderer";
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(platform::sdl::window()), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        EXPECT_EQ(line.find("libGL"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libLLVM"), std::string::npos) << line;
+    }
 }
 
 TEST_F(RealWindow, ShowsTheDrawnPixelsAtTheirPlacesAlsoAtTwiceTheSize) {
