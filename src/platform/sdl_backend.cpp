@@ -414,10 +414,10 @@ bool mayHaveGraphicsCard(SDL_Window* window) {
 }
 
 std::unique_ptr<SDL_Renderer, RendererDeleter> createRenderer(SDL_Window* window) {
-    // Without vsync: the pauses pace the frames, and waiting for the display as well
-    // would halve the frame rate whenever the two drift apart.
     const bool driverChosen = nonEmpty(SDL_getenv("SDL_RENDER_DRIVER"));
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    // Without vsync: the pauses pace the frames, and waiting for the display as well
+    // would halve the frame rate whenever the two drift apart.
     if (driverChosen || mayHaveGraphicsCard(window))
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
     if (renderer && !driverChosen && isEmulatedGraphicsCard(renderer.get())) renderer.reset();
