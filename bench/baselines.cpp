@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "large_pages.h"
+#include "pictures/large_pages.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "large_pages.h"
-#include "picture_store.h"
-#include "pixel_kernels.h"
+#include "pictures/large_pages.h"
+#include "pictures/picture_store.h"
+#include "drawing/pixel_kernels.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace {
 

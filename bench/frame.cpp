@@ -15,11 +15,11 @@
 #include "headless.h"
 #include "mid_race.h"
 #include "physics.h"
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
 #include "race_state.h"
 #include "scene.h"
-#include "screen.h"
+#include "drawing/screen.h"
 #include "stages.h"
 #include "support/allocation_count.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../tests/support/bmp_builder.h"
-#include "bmp_decoder.h"
+#include "pictures/bmp_decoder.h"
 #include "platform.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #endif
 
 #include "mid_race.h"
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "bmp_decoder.h"
+#include "pictures/bmp_decoder.h"
 
 namespace {
 

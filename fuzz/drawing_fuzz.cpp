@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace {
 

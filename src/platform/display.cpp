@@ -1,23 +1,17 @@
 // openDisplay: the window and its screen.  The window closes when the program ends, however
 // it ends (a failed start-up leaves through std::exit), because a static closes it.
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "backend.h"
+#include "drawing/screen.h"
+#include "os/program_path.h"
 #include "platform.h"
-#include "screen.h"
 
 namespace {
 
 // The program file's name without its directory and extension.
-std::string_view programName(std::span<char> buffer) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    std::string_view path = length > 0 ? std::string_view(buffer.data(), std::size_t(length))
-                                       : std::string_view(program_invocation_name);
+std::string_view programName(std::string_view path) {
     if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
         path.remove_prefix(slash + 1);
     }
@@ -47,8 +41,7 @@ int openDisplay(int width, int height) {
     if (width != platform::screenWidth || height != platform::screenHeight) return 1;
     // A second call keeps the window and its screen as they are.
     if (windowOpened && platform::screenIsOpen()) return 0;
-    std::array<char, 4096> buffer{};
-    if (!platform::backend::openWindow(programName(buffer))) return 1;
+    if (!platform::backend::openWindow(programName(platform::os::programPath()))) return 1;
     static const WindowCloser closer;
     windowOpened = true;
     platform::openScreen();

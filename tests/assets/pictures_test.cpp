@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
 
 namespace {

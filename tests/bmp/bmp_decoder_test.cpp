@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_decoder.h"
+#include "pictures/bmp_decoder.h"
 #include "support/allocation_count.h"
 #include "support/bmp_builder.h"
 

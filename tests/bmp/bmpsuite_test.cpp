@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_decoder.h"
+#include "pictures/bmp_decoder.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "headless.h"
-#include "picture_data.h"
-#include "picture_store.h"
+#include "pictures/picture_data.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 #include "support/bmp_builder.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "headless.h"
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "race_state.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace test_race {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "pixel_kernels.h"
-#include "pixel_rules.h"
+#include "drawing/pixel_kernels.h"
+#include "drawing/pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

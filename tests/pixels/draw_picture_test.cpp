@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "draw_support.h"
-#include "pixel_rules.h"
+#include "drawing/draw_support.h"
+#include "drawing/pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

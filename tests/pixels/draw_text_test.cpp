@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font_cp437.h"
+#include "drawing/font_cp437.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

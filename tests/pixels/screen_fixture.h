@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace pixels_test {
 

@@ -7,7 +7,7 @@
 #include "backend.h"
 #include "headless.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 #include "screen_fixture.h"
 
 namespace pixels_test {

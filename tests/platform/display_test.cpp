@@ -5,7 +5,7 @@
 
 #include "headless.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace {
 

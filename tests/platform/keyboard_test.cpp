@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "headless.h"
-#include "keyboard.h"
+#include "input/keyboard.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "backend.h"
 #include "headless.h"
 #include "platform.h"
-#include "random.h"
+#include "time/random.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "backend.h"
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 #include "virtual_display.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "backend.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 #include "sdl_window.h"
 #include "virtual_display.h"
 

@@ -1,6 +1,6 @@
 // The one screen page, the nesting lock and the record of changed rows.  The page is
 // static storage, so opening the screen cannot fail and never allocates.
-#include "screen.h"
+#include "drawing/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "backend.h"
-#include "large_pages.h"
+#include "pictures/large_pages.h"
 #include "platform.h"
 
 namespace platform {

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "drawing/screen.h"
 #include "headless.h"
-#include "keyboard.h"
-#include "random.h"
-#include "screen.h"
+#include "input/keyboard.h"
+#include "time/random.h"
 
 namespace {
 
@@ -86,6 +87,19 @@ void deliverDueEvents() {
     }
 }
 
+// Stands in for the generator, so that every number drawn is counted and a script comes
+// first.
+std::optional<double> scriptedRandom() {
+    ++machine.randomDraws;
+    if (machine.randomScript.empty()) return std::nullopt;
+    const double value = machine.randomScript.front();
+    machine.randomScript.pop_front();
+    return value;
+}
+
+[[maybe_unused]] const bool scriptedRandomInstalled =
+    (platform::random::setStandIn(scriptedRandom), true);
+
 [[noreturn]] void failHopelessWait() {
     std::fprintf(stderr,
                  "headless: the virtual clock ran an hour past the last scripted event with "
@@ -150,14 +164,6 @@ std::int64_t wallClockSeconds() {
     return epochSeconds + machine.nowNs / (1000 * nsPerMs);
 }
 
-std::optional<double> nextScriptedRandom() {
-    ++machine.randomDraws;
-    if (machine.randomScript.empty()) return std::nullopt;
-    const double value = machine.randomScript.front();
-    machine.randomScript.pop_front();
-    return value;
-}
-
 }  // namespace platform::backend
 
 namespace headless {
@@ -166,6 +172,7 @@ void reset() {
     platform::closeScreen();
     platform::keyboard::resetKeyboard();
     platform::random::seed(0);
+    platform::random::setStandIn(scriptedRandom);
     machine = Machine{};
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 namespace platform {
 

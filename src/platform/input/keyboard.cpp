@@ -1,6 +1,6 @@
 // The key buffer and the held keys, shared by both backends: the backends only translate
 // their events into the calls of keyboard.h.
-#include "keyboard.h"
+#include "input/keyboard.h"
 
 #include <array>
 #include <string>

@@ -20,8 +20,9 @@
 #include <utility>
 
 #include "backend.h"
-#include "keyboard.h"
-#include "screen.h"
+#include "drawing/screen.h"
+#include "input/key_translation.h"
+#include "input/keyboard.h"
 #include "sdl_window.h"
 
 namespace {
@@ -173,204 +174,13 @@ void uploadChangedRows(WindowParts& d) {
 
 // ---- Keys -----------------------------------------------------------------------------
 
-// The PC's scan code (set 1) of a key; 0 for keys the PC keyboard lacks.  The arrows and
-// the navigation block share their codes with the keypad, as on the PC.
-int pcScanCode(SDL_Scancode key) {
-    static constexpr std::array<std::uint8_t, 26> letters = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return letters[key - SDL_SCANCODE_A];
-    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0) return 0x02 + (key - SDL_SCANCODE_1);
-    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return 0x3B + (key - SDL_SCANCODE_F1);
-    if (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_0) {
-        static constexpr std::array<std::uint8_t, 10> keypad = {0x4F, 0x50, 0x51, 0x4B, 0x4C,
-                                                                0x4D, 0x47, 0x48, 0x49, 0x52};
-        return keypad[key - SDL_SCANCODE_KP_1];
-    }
-    switch (key) {
-        case SDL_SCANCODE_ESCAPE:
-            return 0x01;
-        case SDL_SCANCODE_MINUS:
-            return 0x0C;
-        case SDL_SCANCODE_EQUALS:
-            return 0x0D;
-        case SDL_SCANCODE_BACKSPACE:
-            return 0x0E;
-        case SDL_SCANCODE_TAB:
-            return 0x0F;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return 0x1A;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return 0x1B;
-        case SDL_SCANCODE_RETURN:
-            return 0x1C;
-        case SDL_SCANCODE_KP_ENTER:
-            return 0x1C;
-        case SDL_SCANCODE_LCTRL:
-            return 0x1D;
-        case SDL_SCANCODE_RCTRL:
-            return 0x1D;
-        case SDL_SCANCODE_SEMICOLON:
-            return 0x27;
-        case SDL_SCANCODE_APOSTROPHE:
-            return 0x28;
-        case SDL_SCANCODE_GRAVE:
-            return 0x29;
-        case SDL_SCANCODE_LSHIFT:
-            return 0x2A;
-        case SDL_SCANCODE_BACKSLASH:
-            return 0x2B;
-        case SDL_SCANCODE_NONUSHASH:
-            return 0x2B;
-        case SDL_SCANCODE_COMMA:
-            return 0x33;
-        case SDL_SCANCODE_PERIOD:
-            return 0x34;
-        case SDL_SCANCODE_SLASH:
-            return 0x35;
-        case SDL_SCANCODE_KP_DIVIDE:
-            return 0x35;
-        case SDL_SCANCODE_RSHIFT:
-            return 0x36;
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return 0x37;
-        case SDL_SCANCODE_LALT:
-            return 0x38;
-        case SDL_SCANCODE_RALT:
-            return 0x38;
-        case SDL_SCANCODE_SPACE:
-            return 0x39;
-        case SDL_SCANCODE_CAPSLOCK:
-            return 0x3A;
-        case SDL_SCANCODE_NUMLOCKCLEAR:
-            return 0x45;
-        case SDL_SCANCODE_SCROLLLOCK:
-            return 0x46;
-        case SDL_SCANCODE_HOME:
-            return 0x47;
-        case SDL_SCANCODE_UP:
-            return 0x48;
-        case SDL_SCANCODE_PAGEUP:
-            return 0x49;
-        case SDL_SCANCODE_KP_MINUS:
-            return 0x4A;
-        case SDL_SCANCODE_LEFT:
-            return 0x4B;
-        case SDL_SCANCODE_RIGHT:
-            return 0x4D;
-        case SDL_SCANCODE_KP_PLUS:
-            return 0x4E;
-        case SDL_SCANCODE_END:
-            return 0x4F;
-        case SDL_SCANCODE_DOWN:
-            return 0x50;
-        case SDL_SCANCODE_PAGEDOWN:
-            return 0x51;
-        case SDL_SCANCODE_INSERT:
-            return 0x52;
-        case SDL_SCANCODE_DELETE:
-            return 0x53;
-        case SDL_SCANCODE_KP_PERIOD:
-            return 0x53;
-        case SDL_SCANCODE_NONUSBACKSLASH:
-            return 0x56;
-        case SDL_SCANCODE_F11:
-            return 0x57;
-        case SDL_SCANCODE_F12:
-            return 0x58;
-        default:
-            return 0;
-    }
-}
-
-struct KeyText {
-    std::array<char, 2> text{};
-    std::size_t length = 0;
-    std::string_view view() const { return {text.data(), length}; }
-};
-
-constexpr KeyText typed(char c) {
-    return {{c, 0}, 1};
-}
-constexpr KeyText extended(int code) {
-    return {{'\xff', char(code)}, 2};
-}
-
-char shiftedOnUsLayout(char c) {
-    constexpr std::string_view plain = "1234567890-=[]\\;',./`";
-    constexpr std::string_view shifted = "!@#$%^&*()_+{}|:\"<>?~";
-    const std::size_t at = plain.find(c);
-    return at == std::string_view::npos ? c : shifted[at];
-}
-
-// The function keys' codes, plain and with Shift, Ctrl and Alt, as the PC gives them:
-// Alt+F4 is "\xffk", the same as a request to close the window.
-int functionKeyCode(int index, bool shift, bool ctrl, bool alt) {
-    if (index < 10) return (alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B) + index;
-    return (alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + (index - 10);
-}
-
-// What a key press puts into the buffer: nothing for the modifiers and for keys the PC
-// has no code for.
-std::optional<KeyText> keyText(const SDL_Keysym& key) {
-    const bool shift = key.mod & KMOD_SHIFT;
-    const bool ctrl = key.mod & KMOD_CTRL;
-    const bool alt = key.mod & KMOD_ALT;
-    const bool numLock = key.mod & KMOD_NUM;
-    const SDL_Scancode code = key.scancode;
-
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
-        return extended(functionKeyCode(code - SDL_SCANCODE_F1, shift, ctrl, alt));
-    }
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_PERIOD) {
-        if (numLock) return typed("1234567890."[code - SDL_SCANCODE_KP_1]);
-        if (code == SDL_SCANCODE_KP_5) return std::nullopt;
-        return extended(pcScanCode(code));
-    }
-    switch (code) {
-        case SDL_SCANCODE_ESCAPE:
-            return typed('\x1b');
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return typed('\r');
-        case SDL_SCANCODE_BACKSPACE:
-            return typed('\b');
-        case SDL_SCANCODE_TAB:
-            return shift ? extended(0x0F) : typed('\t');
-        case SDL_SCANCODE_KP_DIVIDE:
-            return typed('/');
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return typed('*');
-        case SDL_SCANCODE_KP_MINUS:
-            return typed('-');
-        case SDL_SCANCODE_KP_PLUS:
-            return typed('+');
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_HOME:
-        case SDL_SCANCODE_END:
-        case SDL_SCANCODE_PAGEUP:
-        case SDL_SCANCODE_PAGEDOWN:
-        case SDL_SCANCODE_INSERT:
-        case SDL_SCANCODE_DELETE:
-            return extended(pcScanCode(code));
-        default:
-            break;
-    }
-    // Characters come from the layout's key, so that a letter is the one on the key cap.
-    const SDL_Keycode symbol = key.sym;
-    if (symbol >= 'a' && symbol <= 'z') {
-        if (alt) return extended(pcScanCode(code));
-        if (ctrl) return typed(char(symbol - 'a' + 1));
-        const bool capital = shift != bool(key.mod & KMOD_CAPS);
-        return typed(char(capital ? symbol - 'a' + 'A' : symbol));
-    }
-    if (symbol >= ' ' && symbol <= '~' && !alt && !ctrl) {
-        return typed(shift ? shiftedOnUsLayout(char(symbol)) : char(symbol));
-    }
-    return std::nullopt;
+// SDL's scan codes are the keys' HID usages.
+platform::keys::Modifiers modifiersOf(Uint16 mod) {
+    return {.shift = (mod & KMOD_SHIFT) != 0,
+            .ctrl = (mod & KMOD_CTRL) != 0,
+            .alt = (mod & KMOD_ALT) != 0,
+            .capsLock = (mod & KMOD_CAPS) != 0,
+            .numLock = (mod & KMOD_NUM) != 0};
 }
 
 // ---- Opening ----------------------------------------------------------------------------
@@ -538,10 +348,10 @@ void toggleFullScreen(SDL_Window* window) {
 }
 
 void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
+    using namespace platform::keys;
     const SDL_Keysym& key = event.keysym;
-    const bool isEnter =
-        key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-    if (isEnter && (key.mod & KMOD_ALT)) {
+    const Modifiers modifiers = modifiersOf(key.mod);
+    if (togglesFullScreen(key.scancode, modifiers)) {
         if (!event.repeat) toggleFullScreen(d.window.get());
         return;
     }
@@ -549,7 +359,9 @@ void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
     if (!event.repeat && !heldFromElsewhere[key.scancode]) {
         if (const int scanCode = pcScanCode(key.scancode)) platform::keyboard::pressKey(scanCode);
     }
-    if (const std::optional<KeyText> text = keyText(key)) platform::keyboard::typeKey(text->view());
+    // Characters come from the layout's key, so that a letter is the one on the key cap.
+    if (const std::optional<KeyText> text = keyText(key.scancode, modifiers, key.sym))
+        platform::keyboard::typeKey(text->view());
 }
 
 bool hasFocus(SDL_Window* window) {
@@ -636,7 +448,7 @@ void pumpEvents() {
                 break;
             case SDL_KEYUP:
                 heldFromElsewhere[event.key.keysym.scancode] = false;
-                if (const int scanCode = pcScanCode(event.key.keysym.scancode)) {
+                if (const int scanCode = keys::pcScanCode(event.key.keysym.scancode)) {
                     keyboard::releaseKey(scanCode);
                 }
                 break;
@@ -678,10 +490,6 @@ void sleepNs(std::int64_t nanoseconds) {
 
 std::int64_t wallClockSeconds() {
     return std::int64_t(time(nullptr));
-}
-
-std::optional<double> nextScriptedRandom() {
-    return std::nullopt;
 }
 
 }  // namespace platform::backend

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <span>
 
-#include "draw_support.h"
-#include "pixel_rules.h"
+#include "drawing/draw_support.h"
+#include "drawing/pixel_rules.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 using namespace platform;
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <span>
 
-#include "pixel_kernels.h"
-#include "pixel_rules.h"
+#include "drawing/pixel_kernels.h"
+#include "drawing/pixel_rules.h"
 
 namespace platform::pixels {
 

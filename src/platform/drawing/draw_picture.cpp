@@ -4,11 +4,11 @@
 #include <cstring>
 #include <span>
 
-#include "draw_support.h"
-#include "picture_data.h"
-#include "pixel_kernels.h"
+#include "drawing/draw_support.h"
+#include "pictures/picture_data.h"
+#include "drawing/pixel_kernels.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 using namespace platform;
 

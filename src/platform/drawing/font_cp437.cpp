@@ -1,7 +1,7 @@
 // The 8 x 8 glyphs of the IBM PC character set, in code-page-437 order.
 // One byte per glyph row, top row first, leftmost pixel in the most significant bit.
 // Codes without a glyph of their own show an outline box.
-#include "font_cp437.h"
+#include "drawing/font_cp437.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "bmp_decoder.h"
+#include "pictures/bmp_decoder.h"
 
 #include <array>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "pixel_rules.h"
+#include "drawing/pixel_rules.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // sleepMs: the pause that paces the race.  The window is kept alive by pumping its events
 // about every 10 ms while the pause lasts.
-#include "frame_clock.h"
+#include "time/frame_clock.h"
 
 #include <algorithm>
 

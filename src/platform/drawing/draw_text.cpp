@@ -5,11 +5,11 @@
 #include <span>
 #include <string_view>
 
-#include "draw_support.h"
-#include "font_cp437.h"
-#include "pixel_rules.h"
+#include "drawing/draw_support.h"
+#include "drawing/font_cp437.h"
+#include "drawing/pixel_rules.h"
 #include "platform.h"
-#include "screen.h"
+#include "drawing/screen.h"
 
 using namespace platform;
 

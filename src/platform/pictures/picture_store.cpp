@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "picture_data.h"
-#include "picture_store.h"
-#include "pixel_rules.h"
+#include "pictures/picture_data.h"
+#include "pictures/picture_store.h"
+#include "drawing/pixel_rules.h"
 #include "platform.h"
 
 namespace platform {

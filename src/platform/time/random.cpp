@@ -1,9 +1,8 @@
 // One xoshiro256** generator for the whole program, its state spread from a 64-bit seed
 // by splitmix64 so that neighbouring seeds (consecutive seconds) give unrelated races.
-#include "random.h"
+#include "time/random.h"
 
 #include <array>
-#include <optional>
 
 #include "backend.h"
 #include "platform.h"
@@ -27,6 +26,7 @@ constexpr std::array<std::uint64_t, 4> stateFromSeed(std::uint64_t value) {
 
 // A program that draws before seeding still gets a proper sequence, the same every run.
 std::array<std::uint64_t, 4> state = stateFromSeed(0);
+StandIn standIn = nullptr;
 
 constexpr std::uint64_t rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
@@ -50,6 +50,10 @@ void seed(std::uint64_t value) {
     state = stateFromSeed(value);
 }
 
+void setStandIn(StandIn replacement) {
+    standIn = replacement;
+}
+
 }  // namespace platform::random
 
 void seedRandomFromClock() {
@@ -57,8 +61,9 @@ void seedRandomFromClock() {
 }
 
 double nextRandom() {
-    if (const std::optional<double> scripted = platform::backend::nextScriptedRandom()) {
-        return *scripted;
+    using namespace platform::random;
+    if (standIn != nullptr) {
+        if (const std::optional<double> scripted = standIn()) return *scripted;
     }
-    return platform::random::unitInterval(platform::random::nextWord());
+    return unitInterval(nextWord());
 }

@@ -22,7 +22,7 @@
 #include <span>
 #include <string_view>
 
-#include "picture_store.h"
+#include "pictures/picture_store.h"
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 // The 16-byte kernel uses the form s * w + d * (256 - w) in unsigned 16-bit lanes: at most
 // 255 * 256, so it never overflows, and shifting it right by 8 is exactly
 // d + floor((s - d) * w / 256) for every weight 0..256.
-#include "pixel_kernels.h"
+#include "drawing/pixel_kernels.h"
 
 #include <array>
 #include <cstddef>
 
-#include "pixel_rules.h"
+#include "drawing/pixel_rules.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
