@@ -1,7 +1,6 @@
 // The real window, on SDL2.  Everything happens on the game's own thread, inside the
-// platform calls: the outermost unlock presents, and the pauses and key queries pump the
-// events.  The screen's changed rows go into a streaming texture that is drawn letterboxed
-// into whatever size the window has, so the game always sees 800 x 600.
+// platform calls: the outermost unlock presents (sdl_presenter.h), and the pauses and key
+// queries pump the events.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
@@ -23,18 +22,13 @@
 #include "drawing/screen.h"
 #include "input/key_translation.h"
 #include "input/keyboard.h"
+#include "sdl_presenter.h"
 #include "sdl_window.h"
 
 namespace {
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
 // Shuts SDL's video down again when the window it was started for goes.
@@ -63,9 +57,7 @@ struct VideoSubsystem {
 struct WindowParts {
     VideoSubsystem video;  // first made, last gone
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
-    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    std::optional<platform::sdl::Presenter> presenter;  // destroyed before the window
 };
 
 std::optional<WindowParts> display;
@@ -116,62 +108,6 @@ VideoSubsystem startVideo() {
     return video;
 }
 
-// ---- Presenting -----------------------------------------------------------------------
-
-// The largest rectangle of the screen's shape that fits the drawable area, centred.
-SDL_Rect letterbox(int width, int height) {
-    using platform::screenHeight;
-    using platform::screenWidth;
-    SDL_Rect r{};
-    if (std::int64_t{width} * screenHeight <= std::int64_t{height} * screenWidth) {
-        r.w = width;
-        r.h = int(std::int64_t{width} * screenHeight / screenWidth);
-    } else {
-        r.h = height;
-        r.w = int(std::int64_t{height} * screenWidth / screenHeight);
-    }
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
-// Whole-number scales are drawn pixel for pixel; in between, smoothing looks better
-// than columns of uneven width.
-SDL_ScaleMode scaleModeFor(const SDL_Rect& r) {
-    const bool whole = r.w % platform::screenWidth == 0 &&
-                       r.w / platform::screenWidth * platform::screenHeight == r.h;
-    return whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-}
-
-// Draws the texture, which holds what was last presented, into the window.
-void render(WindowParts& d) {
-    if (SDL_GetWindowFlags(d.window.get()) & SDL_WINDOW_MINIMIZED) return;
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(d.renderer.get(), &width, &height) != 0) return;
-    const SDL_Rect target = letterbox(width, height);
-    if (const SDL_ScaleMode mode = scaleModeFor(target); mode != d.scaleMode) {
-        SDL_SetTextureScaleMode(d.texture.get(), mode);
-        d.scaleMode = mode;
-    }
-    if (target.w != width || target.h != height) {  // the bars
-        SDL_SetRenderDrawColor(d.renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(d.renderer.get());
-    }
-    SDL_RenderCopy(d.renderer.get(), d.texture.get(), nullptr, &target);
-    SDL_RenderPresent(d.renderer.get());
-}
-
-void uploadChangedRows(WindowParts& d) {
-    const platform::RowRange rows = platform::takeChangedRows();
-    const std::span<const std::uint32_t> pixels = platform::screenPixels();
-    if (rows.empty() || pixels.empty()) return;
-    const SDL_Rect area{0, rows.begin, platform::screenWidth, rows.end - rows.begin};
-    SDL_UpdateTexture(d.texture.get(), &area,
-                      pixels.data() + std::size_t(rows.begin) * platform::screenWidth,
-                      platform::screenWidth * int(sizeof(std::uint32_t)));
-}
-
 // ---- Keys -----------------------------------------------------------------------------
 
 // SDL's scan codes are the keys' HID usages.
@@ -184,61 +120,6 @@ platform::keys::Modifiers modifiersOf(Uint16 mod) {
 }
 
 // ---- Opening ----------------------------------------------------------------------------
-
-// Whether the renderer draws with the processor through an emulated graphics card, as
-// on a machine without one (or a virtual X server): there SDL's own software renderer
-// is several times cheaper.
-bool isEmulatedGraphicsCard(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (!std::string_view(info.name).starts_with("opengl")) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr) return false;
-    constexpr unsigned glRenderer = 0x1F01;
-    const unsigned char* name = getString(glRenderer);
-    if (name == nullptr) return false;
-    const std::string_view card(reinterpret_cast<const char*>(name));
-    for (const std::string_view emulated : {"llvmpipe", "softpipe", "swrast", "Software"}) {
-        if (card.find(emulated) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
-// Whether the X server may lend this process a graphics card: without one of these
-// extensions its OpenGL can only be emulated on the processor, and trying it would load a
-// whole shader compiler for nothing (a fifth of a second and some 70 MB).  Other display
-// systems are asked through the renderer itself.
-bool mayHaveGraphicsCard(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
-        int opcode = 0;
-        int firstEvent = 0;
-        int firstError = 0;
-        if (XQueryExtension(info.info.x11.display, extension, &opcode, &firstEvent, &firstError))
-            return true;
-    }
-    return false;
-}
-
-std::unique_ptr<SDL_Renderer, RendererDeleter> createRenderer(SDL_Window* window) {
-    const bool driverChosen = nonEmpty(SDL_getenv("SDL_RENDER_DRIVER"));
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    // Without vsync: the pauses pace the frames, and waiting for the display as well
-    // would halve the frame rate whenever the two drift apart.
-    if (driverChosen || mayHaveGraphicsCard(window))
-        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
-    if (renderer && !driverChosen && isEmulatedGraphicsCard(renderer.get())) renderer.reset();
-    if (!renderer) {
-        // The window's pixels then go to the X server as they are, not through the
-        // emulated card again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-    }
-    return renderer;
-}
 
 // Keys that were already down when the window got the focus back.  The X server goes on
 // repeating such a key into the window, and its first repeat would look like a fresh
@@ -311,35 +192,6 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
             heldFromElsewhere[scancode] = true;
         }
     }
-}
-
-// The screen's pixels fit a texture with an alpha byte and one whose top byte is unused
-// alike.  The texture takes the window's own format where the renderer offers it: the
-// software renderer then copies it into the window row by row, where a texture with
-// alpha would be converted pixel by pixel, every frame.
-std::uint32_t textureFormat(SDL_Renderer* renderer, SDL_Window* window) {
-    constexpr std::uint32_t withoutAlpha = SDL_PIXELFORMAT_RGB888;
-    SDL_RendererInfo info{};
-    if (SDL_GetWindowPixelFormat(window) == withoutAlpha &&
-        SDL_GetRendererInfo(renderer, &info) == 0) {
-        const std::span offered(info.texture_formats, info.num_texture_formats);
-        if (std::find(offered.begin(), offered.end(), withoutAlpha) != offered.end())
-            return withoutAlpha;
-    }
-    return SDL_PIXELFORMAT_ARGB8888;
-}
-
-std::unique_ptr<SDL_Texture, TextureDeleter> createTexture(SDL_Renderer* renderer,
-                                                           SDL_Window* window,
-                                                           SDL_ScaleMode scaleMode) {
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture(
-        SDL_CreateTexture(renderer, textureFormat(renderer, window), SDL_TEXTUREACCESS_STREAMING,
-                          platform::screenWidth, platform::screenHeight));
-    if (!texture) return texture;
-    // The screen's alpha byte is no transparency.
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture.get(), scaleMode);
-    return texture;
 }
 
 void toggleFullScreen(SDL_Window* window) {
@@ -417,10 +269,8 @@ bool openWindow(std::string_view title) {
                                     SDL_WINDOWPOS_CENTERED, screenWidth, screenHeight,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!d.window) return false;
-    d.renderer = createRenderer(d.window.get());
-    if (!d.renderer) return false;
-    d.texture = createTexture(d.renderer.get(), d.window.get(), d.scaleMode);
-    if (!d.texture) return false;
+    d.presenter = sdl::Presenter::create(d.window.get());
+    if (!d.presenter) return false;
     SDL_StopTextInput();
     display = std::move(d);
     if (!hasFocus(display->window.get())) keyboard::loseFocus();
@@ -433,8 +283,8 @@ void closeWindow() {
 
 void present() {
     if (!display || screenIsLocked()) return;
-    uploadChangedRows(*display);
-    render(*display);
+    display->presenter->upload(takeChangedRows(), screenPixels());
+    display->presenter->render();
 }
 
 void pumpEvents() {
@@ -455,9 +305,8 @@ void pumpEvents() {
             case SDL_WINDOWEVENT:
                 redraw |= handleWindowEvent(*display, event.window);
                 break;
-            case SDL_RENDER_DEVICE_RESET:  // the texture is gone with the device
-                display->texture = createTexture(display->renderer.get(), display->window.get(),
-                                                 display->scaleMode);
+            case SDL_RENDER_DEVICE_RESET:
+                display->presenter->recreateTexture();
                 [[fallthrough]];
             case SDL_RENDER_TARGETS_RESET:
                 markRowsChanged(0, screenHeight);
@@ -469,7 +318,7 @@ void pumpEvents() {
     }
     if (!redraw) return;
     if (screenIsLocked()) {
-        render(*display);  // what was shown last, until the frame is whole
+        display->presenter->render();  // what was shown last, until the frame is whole
     } else {
         present();
     }
