@@ -7,51 +7,52 @@
 namespace platform::keys {
 namespace {
 
-// Usages beyond the letters, digits and function keys, with their PC scan codes.
+// Usages beyond the letters, digits, function keys and keypad, with their PC scan codes.
+using namespace usage;
 constexpr std::pair<std::uint8_t, std::uint8_t> otherScanCodes[] = {
-    {usage::enter, 0x1C},
-    {usage::escape, 0x01},
-    {usage::backspace, 0x0E},
-    {usage::tab, 0x0F},
-    {44, 0x39} /* space */,
-    {45, 0x0C} /* - */,
-    {46, 0x0D} /* = */,
-    {47, 0x1A} /* [ */,
-    {48, 0x1B} /* ] */,
-    {49, 0x2B} /* \ */,
-    {50, 0x2B} /* the non-US # */,
-    {51, 0x27} /* ; */,
-    {52, 0x28} /* ' */,
-    {53, 0x29} /* ` */,
-    {54, 0x33} /* , */,
-    {55, 0x34} /* . */,
-    {56, 0x35} /* / */,
-    {57, 0x3A} /* caps lock */,
-    {71, 0x46} /* scroll lock */,
-    {73, 0x52} /* insert */,
-    {74, 0x47} /* home */,
-    {75, 0x49} /* page up */,
-    {76, 0x53} /* delete */,
-    {77, 0x4F} /* end */,
-    {78, 0x51} /* page down */,
-    {79, 0x4D} /* right */,
-    {80, 0x4B} /* left */,
-    {usage::down, 0x50},
-    {usage::up, 0x48},
-    {83, 0x45} /* num lock */,
-    {84, 0x35} /* keypad / */,
-    {85, 0x37} /* keypad * */,
-    {86, 0x4A} /* keypad - */,
-    {87, 0x4E} /* keypad + */,
-    {usage::keypadEnter, 0x1C},
-    {usage::keypadPeriod, 0x53},
-    {100, 0x56} /* the non-US \ */,
-    {224, 0x1D} /* left ctrl */,
-    {225, 0x2A} /* left shift */,
-    {226, 0x38} /* left alt */,
-    {228, 0x1D} /* right ctrl */,
-    {229, 0x36} /* right shift */,
-    {230, 0x38} /* right alt */,
+    {enter, 0x1C},
+    {escape, 0x01},
+    {backspace, 0x0E},
+    {tab, 0x0F},
+    {space, 0x39},
+    {minus, 0x0C},
+    {equals, 0x0D},
+    {leftBracket, 0x1A},
+    {rightBracket, 0x1B},
+    {backslash, 0x2B},
+    {nonUsHash, 0x2B},
+    {semicolon, 0x27},
+    {apostrophe, 0x28},
+    {grave, 0x29},
+    {comma, 0x33},
+    {period, 0x34},
+    {slash, 0x35},
+    {capsLock, 0x3A},
+    {scrollLock, 0x46},
+    {insert, 0x52},
+    {home, 0x47},
+    {pageUp, 0x49},
+    {deleteKey, 0x53},
+    {end, 0x4F},
+    {pageDown, 0x51},
+    {right, 0x4D},
+    {left, 0x4B},
+    {down, 0x50},
+    {up, 0x48},
+    {numLock, 0x45},
+    {keypadDivide, 0x35},
+    {keypadMultiply, 0x37},
+    {keypadMinus, 0x4A},
+    {keypadPlus, 0x4E},
+    {keypadEnter, 0x1C},
+    {keypadPeriod, 0x53},
+    {nonUsBackslash, 0x56},
+    {leftCtrl, 0x1D},
+    {leftShift, 0x2A},
+    {leftAlt, 0x38},
+    {rightCtrl, 0x1D},
+    {rightShift, 0x36},
+    {rightAlt, 0x38},
 };
 
 constexpr std::array<std::uint8_t, usage::count> scanCodeTable = [] {
@@ -86,15 +87,16 @@ constexpr std::array<char, usage::count> usCharacters = [] {
         table[usage::digit1 + i] = digits[i];
     constexpr std::string_view punctuation = " -=[]\\";
     for (int i = 0; i < 6; ++i)
-        table[44 + i] = punctuation[i];
+        table[usage::space + i] = punctuation[i];
     constexpr std::string_view more = ";'`,./";
     for (int i = 0; i < 6; ++i)
-        table[51 + i] = more[i];
+        table[usage::semicolon + i] = more[i];
     return table;
 }();
 
+// Insert, home, page up, delete, end, page down and the arrows.
 bool isNavigationKey(int key) {
-    return (key >= 73 && key <= 82);  // insert, home, page up, delete, end, page down, arrows
+    return key >= usage::insert && key <= usage::up;
 }
 
 constexpr KeyText typed(char c) {
@@ -133,7 +135,7 @@ std::optional<KeyText> keyText(int key, Modifiers m, int layoutSymbol) {
     if (key >= usage::f1 && key <= usage::f12) return extended(functionKeyCode(key - usage::f1, m));
     if (key >= usage::keypad1 && key <= usage::keypadPeriod) {
         if (m.numLock) return typed("1234567890."[key - usage::keypad1]);
-        if (key == usage::keypad1 + 4) return std::nullopt;  // keypad 5 has no second meaning
+        if (key == usage::keypad5) return std::nullopt;  // it has no second meaning
         return extended(pcScanCode(key));
     }
     switch (key) {
@@ -146,13 +148,13 @@ std::optional<KeyText> keyText(int key, Modifiers m, int layoutSymbol) {
             return typed('\b');
         case usage::tab:
             return m.shift ? extended(0x0F) : typed('\t');
-        case 84:
+        case usage::keypadDivide:
             return typed('/');
-        case 85:
+        case usage::keypadMultiply:
             return typed('*');
-        case 86:
+        case usage::keypadMinus:
             return typed('-');
-        case 87:
+        case usage::keypadPlus:
             return typed('+');
         default:
             break;

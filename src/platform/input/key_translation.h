@@ -11,7 +11,7 @@
 
 namespace platform::keys {
 
-// The usages the platform itself needs by name.
+// The usages of the keys the PC keyboard has.
 namespace usage {
 inline constexpr int a = 4;
 inline constexpr int z = 29;
@@ -21,16 +21,52 @@ inline constexpr int enter = 40;
 inline constexpr int escape = 41;
 inline constexpr int backspace = 42;
 inline constexpr int tab = 43;
+inline constexpr int space = 44;
+inline constexpr int minus = 45;
+inline constexpr int equals = 46;
+inline constexpr int leftBracket = 47;
+inline constexpr int rightBracket = 48;
+inline constexpr int backslash = 49;
+inline constexpr int nonUsHash = 50;
+inline constexpr int semicolon = 51;
+inline constexpr int apostrophe = 52;
+inline constexpr int grave = 53;
+inline constexpr int comma = 54;
+inline constexpr int period = 55;
+inline constexpr int slash = 56;
+inline constexpr int capsLock = 57;
 inline constexpr int f1 = 58;
 inline constexpr int f12 = 69;
-inline constexpr int up = 82;
+inline constexpr int scrollLock = 71;
+inline constexpr int insert = 73;
+inline constexpr int home = 74;
+inline constexpr int pageUp = 75;
+inline constexpr int deleteKey = 76;
+inline constexpr int end = 77;
+inline constexpr int pageDown = 78;
+inline constexpr int right = 79;
+inline constexpr int left = 80;
 inline constexpr int down = 81;
+inline constexpr int up = 82;
+inline constexpr int numLock = 83;
+inline constexpr int keypadDivide = 84;
+inline constexpr int keypadMultiply = 85;
+inline constexpr int keypadMinus = 86;
+inline constexpr int keypadPlus = 87;
 inline constexpr int keypadEnter = 88;
 inline constexpr int keypad1 = 89;
 inline constexpr int keypad2 = 90;
+inline constexpr int keypad5 = 93;
 inline constexpr int keypad8 = 96;
 inline constexpr int keypad0 = 98;
 inline constexpr int keypadPeriod = 99;
+inline constexpr int nonUsBackslash = 100;
+inline constexpr int leftCtrl = 224;
+inline constexpr int leftShift = 225;
+inline constexpr int leftAlt = 226;
+inline constexpr int rightCtrl = 228;
+inline constexpr int rightShift = 229;
+inline constexpr int rightAlt = 230;
 inline constexpr int count = 256;
 }  // namespace usage
 
