@@ -1,4 +1,5 @@
-// The portable blend and the one on 16-byte vectors that every x86-64 processor has.
+// The portable blend, the one on 16-byte vectors that every x86-64 processor has, and the
+// list of kernels a build can run.
 //
 // The 16-byte kernel uses the form s * w + d * (256 - w) in unsigned 16-bit lanes: at most
 // 255 * 256, so it never overflows, and shifting it right by 8 is exactly
@@ -9,6 +10,7 @@
 #include <cstddef>
 
 #include "drawing/pixel_rules.h"
+#include "os/processor_features.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -22,6 +24,12 @@ void blendRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> d
                   NextRow next);
 void blendKeylessRowAvx2(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
                          int weight, NextRow next);
+#endif
+#if defined(__wasm_simd128__)
+void blendRowSimd128(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst, int weight,
+                     NextRow next);
+void blendKeylessRowSimd128(std::span<const std::uint32_t> src, std::span<std::uint32_t> dst,
+                            int weight, NextRow next);
 #endif
 
 // The plain rule, leaving the next row to the processor.
@@ -77,11 +85,6 @@ void blendRowSse2(std::span<const std::uint32_t> src, std::span<std::uint32_t> d
         d[i] = blendPicturePixel(s[i], d[i], weight);
 }
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 }  // namespace
 #endif
 
@@ -92,8 +95,14 @@ std::span<const BlendKernel> availableBlendKernels() {
         {"sse2", blendRowSse2, blendRowSse2},
         {"avx2", blendRowAvx2, blendKeylessRowAvx2},
     }};
-    static const std::size_t count = hasAvx2() ? 3 : 2;
+    static const std::size_t count = processorFeatures().avx2 ? 3 : 2;
     return std::span(all).first(count);
+#elif defined(__wasm_simd128__)
+    static const std::array<BlendKernel, 2> all{{
+        {"portable", blendRowPortable, blendRowPortable},
+        {"simd128", blendRowSimd128, blendKeylessRowSimd128},
+    }};
+    return all;
 #else
     static const std::array<BlendKernel, 1> all{{{"portable", blendRowPortable, blendRowPortable}}};
     return all;

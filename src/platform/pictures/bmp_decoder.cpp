@@ -11,6 +11,7 @@
 #endif
 
 #include "drawing/pixel_rules.h"
+#include "os/processor_features.h"
 
 namespace platform {
 namespace {
@@ -197,8 +198,7 @@ constexpr Rgb24Kernel kRgb24Kernels[] = {
 
 std::size_t rgb24KernelCount() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) return 2;
+    if (processorFeatures().ssse3) return 2;
 #endif
     return 1;
 }
