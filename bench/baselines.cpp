@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pictures/large_pages.h"
+#include "os/large_pages.h"
 
 namespace {
 

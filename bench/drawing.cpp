@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "pictures/large_pages.h"
+#include "os/large_pages.h"
 #include "pictures/picture_store.h"
 #include "drawing/pixel_kernels.h"
 #include "platform.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawing/pixel_kernels.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

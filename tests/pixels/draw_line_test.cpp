@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawing/draw_support.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
 

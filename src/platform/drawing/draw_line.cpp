@@ -9,7 +9,7 @@
 #include <span>
 
 #include "drawing/draw_support.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 #include "drawing/screen.h"
 

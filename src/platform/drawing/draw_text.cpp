@@ -7,7 +7,7 @@
 
 #include "drawing/draw_support.h"
 #include "drawing/font_cp437.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 #include "drawing/screen.h"
 

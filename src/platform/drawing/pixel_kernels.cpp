@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "os/processor_features.h"
 
 #if defined(__x86_64__) || defined(_M_X64)

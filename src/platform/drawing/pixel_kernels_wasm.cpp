@@ -18,7 +18,7 @@
 #include <span>
 
 #include "drawing/pixel_kernels.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 
 namespace platform::pixels {
 

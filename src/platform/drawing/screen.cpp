@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "backend.h"
-#include "pictures/large_pages.h"
+#include "os/large_pages.h"
 #include "platform.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "os/processor_features.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictures/large_pages.h"
+#include "os/large_pages.h"
 #include "platform.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include "pictures/picture_data.h"
 #include "pictures/picture_store.h"
-#include "drawing/pixel_rules.h"
+#include "pixel_rules.h"
 #include "platform.h"
 
 namespace platform {
