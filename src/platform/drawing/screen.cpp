@@ -51,7 +51,8 @@ RowRange changed;
 }  // namespace
 
 void openScreen() {
-    std::ranges::fill(page(), openingPixel);
+    const std::span<std::uint32_t, pixelCount> pixels = page();
+    std::fill(pixels.begin(), pixels.end(), openingPixel);
     open = true;
     markRowsChanged(0, screenHeight);
 }
@@ -108,5 +109,5 @@ void unlockScreen() {
     while (depth > 0 &&
            !lockDepth.compare_exchange_weak(depth, depth - 1, std::memory_order_acq_rel)) {
     }
-    if (depth == 1 && open) backend::present();
+    if (depth == 1 && screenIsOpen()) backend::present();
 }

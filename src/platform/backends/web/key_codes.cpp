@@ -1,0 +1,94 @@
+#include "key_codes.h"
+
+#include <charconv>
+#include <utility>
+
+#include "input/key_translation.h"
+
+namespace platform::web {
+namespace {
+
+using namespace platform::keys;
+
+// The keys whose names follow no numbering.
+constexpr std::pair<std::string_view, int> namedKeys[] = {
+    {"Enter", usage::enter},
+    {"Escape", usage::escape},
+    {"Backspace", usage::backspace},
+    {"Tab", usage::tab},
+    {"Space", 44},
+    {"Minus", 45},
+    {"Equal", 46},
+    {"BracketLeft", 47},
+    {"BracketRight", 48},
+    {"Backslash", 49},
+    {"Semicolon", 51},
+    {"Quote", 52},
+    {"Backquote", 53},
+    {"Comma", 54},
+    {"Period", 55},
+    {"Slash", 56},
+    {"CapsLock", 57},
+    {"PrintScreen", 70},
+    {"ScrollLock", 71},
+    {"Pause", 72},
+    {"Insert", 73},
+    {"Home", 74},
+    {"PageUp", 75},
+    {"Delete", 76},
+    {"End", 77},
+    {"PageDown", 78},
+    {"ArrowRight", 79},
+    {"ArrowLeft", 80},
+    {"ArrowDown", usage::down},
+    {"ArrowUp", usage::up},
+    {"NumLock", 83},
+    {"NumpadDivide", 84},
+    {"NumpadMultiply", 85},
+    {"NumpadSubtract", 86},
+    {"NumpadAdd", 87},
+    {"NumpadEnter", usage::keypadEnter},
+    {"NumpadDecimal", usage::keypadPeriod},
+    {"IntlBackslash", 100},
+    {"ContextMenu", 101},
+    {"NumpadEqual", 103},
+    {"ControlLeft", 224},
+    {"ShiftLeft", 225},
+    {"AltLeft", 226},
+    {"MetaLeft", 227},
+    {"ControlRight", 228},
+    {"ShiftRight", 229},
+    {"AltRight", 230},
+    {"MetaRight", 231},
+};
+
+// The number after the prefix, when the name is the prefix and a number in first..last.
+int numberAfter(std::string_view code, std::string_view prefix, int first, int last) {
+    if (!code.starts_with(prefix) || code.size() == prefix.size()) return -1;
+    const std::string_view digits = code.substr(prefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const bool leadingZero = digits[0] == '0' && digits.size() > 1;
+    if (error != std::errc{} || end != digits.data() + digits.size() || leadingZero) return -1;
+    return number >= first && number <= last ? number : -1;
+}
+
+}  // namespace
+
+int usageOfKeyCode(std::string_view code) {
+    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
+        return usage::a + (code[3] - 'A');
+    // The digits come 1 to 9 and then 0, on the keyboard and in the usages alike.
+    if (const int digit = numberAfter(code, "Digit", 0, 9); digit >= 0)
+        return digit == 0 ? usage::digit0 : usage::digit1 + digit - 1;
+    if (const int keypad = numberAfter(code, "Numpad", 0, 9); keypad >= 0)
+        return keypad == 0 ? usage::keypad0 : usage::keypad1 + keypad - 1;
+    if (const int function = numberAfter(code, "F", 1, 12); function >= 0)
+        return usage::f1 + function - 1;
+    for (const auto& [name, key] : namedKeys) {
+        if (name == code) return key;
+    }
+    return 0;
+}
+
+}  // namespace platform::web
