@@ -100,9 +100,11 @@ TEST_F(LoadPicture, FileCodes) {
         textBytes.push_back(static_cast<std::byte>(c));
     EXPECT_EQ(loadPicture(file("text.bmp", textBytes), p), 3);
     EXPECT_EQ(loadPicture(file("empty.bmp", {}), p), 3);
+#if !defined(__EMSCRIPTEN__)  // a browser's files have no pipes
     const std::string pipe = (dir_ / "pipe.bmp").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(loadPicture(pipe, p), 3);  // and does not wait for a writer
+#endif
     EXPECT_EQ(pixelsOf(p), std::vector<std::uint32_t>(16, K));
 }
 

@@ -2,7 +2,7 @@
 // and the count must not move across the frames of a headless race.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <new>
 
 #include "stages.h"
 #include "support/allocation_count.h"
@@ -22,7 +22,8 @@ TEST(NoAllocationTest, FramesOfARaceAllocateNothing) {
     headless::typeKeyAt(2000, "\x1b");
 
     const std::int64_t before = support::allocationCount();
-    const std::vector<int> counted(100);
+    // Called by name: a compiler may leave out a new-expression whose memory goes unused.
+    ::operator delete(::operator new(100));
     ASSERT_EQ(support::allocationCount(), before + 1) << "the count sees allocations";
     runRace();
     const std::int64_t during = support::allocationCount() - before - 1;

@@ -151,6 +151,9 @@ TEST(StatusTimeTest, SecondsRoundHalvesToEven) {
 
 // A drawing that fails ends the program at once with the step's report.
 TEST(DrawingFailureTest, MissingPicturesEndTheProgramWithTheStepsReport) {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child process to watch end here";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<double> numbers = placementNumbers();
     test_race::startHeadlessRace(numbers);
@@ -162,6 +165,7 @@ TEST(DrawingFailureTest, MissingPicturesEndTheProgramWithTheStepsReport) {
                 "\nAborting due to runtime error 1 \\(illegal function call\\) at line 119 of "
                 "balloons\\(\\)\n\n");
     headless::reset();
+#endif
 }
 
 }  // namespace

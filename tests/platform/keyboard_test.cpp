@@ -73,7 +73,11 @@ TEST_F(Keyboard, WaitForKeyReturnsOnlyForAKeyTypedAfterTheLastNextKey) {
 }
 
 TEST_F(Keyboard, WaitingForAKeyThatNeverComesFailsLoudly) {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child process to watch end here";
+#else
     EXPECT_DEATH(waitForKey(), "wait forever");
+#endif
 }
 
 TEST_F(Keyboard, HeldKeysFollowPressReleaseAndTheFocus) {

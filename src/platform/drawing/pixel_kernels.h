@@ -1,6 +1,7 @@
-// Row kernels of the picture blend: a portable one, one for the x86-64 baseline (16-byte
-// vectors) and one for 32-byte vectors, picked at run time where the processor has them.
-// All give exactly blendPicturePixel() for every pixel.
+// Row kernels of the picture blend: a portable one; on x86-64 one for the baseline (16-byte
+// vectors) and one for 32-byte vectors, picked at run time where the processor has them;
+// in WebAssembly one on its 16-byte vectors.  All give exactly blendPicturePixel() for
+// every pixel.
 #pragma once
 
 #include <cstddef>
