@@ -52,11 +52,20 @@ TEST_F(Text, SetsOnlyTheGlyphPixelsOfEachCell) {
     }
 }
 
-TEST_F(Text, CodesWithoutAGlyphShowABoxAndTheRestAreDistinct) {
-    EXPECT_NE(platform::fontCp437[0x01], platform::fontCp437[' ']);
+// A font whose glyphs had all fallen back to the box, or to one shared shape, fails here.
+TEST(Font, PrintableCodesHaveGlyphsOfTheirOwnBesideTheBoxOfTheRest) {
+    const platform::Glyph box{0xFE, 0x82, 0x82, 0x82, 0x82, 0x82, 0xFE, 0x00};
+    const platform::Glyph blank{};
+    EXPECT_EQ(platform::fontCp437[0x01], box) << "a code without a glyph of its own";
+    EXPECT_EQ(platform::fontCp437[' '], blank);
     for (int code = 0x21; code < 0x7F; ++code) {
-        EXPECT_NE(platform::fontCp437[static_cast<std::size_t>(code)], platform::fontCp437[' '])
-            << code;
+        const platform::Glyph& glyph = platform::fontCp437[static_cast<std::size_t>(code)];
+        EXPECT_NE(glyph, box) << code;
+        EXPECT_NE(glyph, blank) << code;
+        for (int other = 0x21; other < code; ++other) {
+            EXPECT_NE(glyph, platform::fontCp437[static_cast<std::size_t>(other)])
+                << code << " and " << other;
+        }
     }
 }
 

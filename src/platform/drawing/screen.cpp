@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "backend.h"
 #include "os/large_pages.h"
@@ -41,11 +39,9 @@ std::span<std::uint32_t, pixelCount> page() {
     return window;
 }
 
+// Everything runs on the game's one thread (see backend.h), so plain values serve.
 bool open = false;
-std::atomic<int> lockDepth{0};
-
-// The presenting side may ask for the changed rows from a thread of its own.
-std::mutex changedMutex;
+int lockDepth = 0;
 RowRange changed;
 
 }  // namespace
@@ -59,7 +55,6 @@ void openScreen() {
 
 void closeScreen() {
     open = false;
-    const std::lock_guard guard(changedMutex);
     changed = {};
 }
 
@@ -73,14 +68,13 @@ std::span<std::uint32_t> screenPixels() {
 }
 
 bool screenIsLocked() {
-    return lockDepth.load(std::memory_order_acquire) > 0;
+    return lockDepth > 0;
 }
 
 void markRowsChanged(int beginRow, int endRow) {
     beginRow = std::clamp(beginRow, 0, screenHeight);
     endRow = std::clamp(endRow, 0, screenHeight);
     if (beginRow >= endRow) return;
-    const std::lock_guard guard(changedMutex);
     if (changed.empty()) {
         changed = {beginRow, endRow};
     } else {
@@ -90,7 +84,6 @@ void markRowsChanged(int beginRow, int endRow) {
 }
 
 RowRange takeChangedRows() {
-    const std::lock_guard guard(changedMutex);
     const RowRange rows = changed;
     changed = {};
     return rows;
@@ -99,15 +92,13 @@ RowRange takeChangedRows() {
 }  // namespace platform
 
 void lockScreen() {
-    platform::lockDepth.fetch_add(1, std::memory_order_acq_rel);
+    ++platform::lockDepth;
 }
 
 void unlockScreen() {
     using namespace platform;
-    int depth = lockDepth.load(std::memory_order_acquire);
     // An unlock without a lock is ignored rather than letting the count go negative.
-    while (depth > 0 &&
-           !lockDepth.compare_exchange_weak(depth, depth - 1, std::memory_order_acq_rel)) {
-    }
-    if (depth == 1 && screenIsOpen()) backend::present();
+    if (lockDepth == 0) return;
+    --lockDepth;
+    if (lockDepth == 0 && screenIsOpen()) backend::present();
 }
