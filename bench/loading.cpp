@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/bmp_builder.h"
 #include "pictures/bmp_decoder.h"
 #include "platform.h"
+#include "support/bmp_builder.h"
 
 namespace {
 

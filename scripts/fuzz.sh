@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer, address and undefined-behaviour sanitizers) and
-# runs the BMP decoder's fuzz target for the given number of seconds (default 120), seeded
-# from the shared BMP corpus where it is present, then the drawing operations' target for a
-# quarter of that.  Fails on any finding.
+# runs the BMP decoder's fuzz target for the given number of seconds (default 120), then the
+# drawing operations' target for a quarter of that.  Fails on any finding.  The BMP target
+# starts from seed files written by the tests' BMP builder, and from the BMP corpus too
+# where there is one (BMPSUITE_DIR, by default ../shared/bmpsuite beside the repository).
 #
-#   scripts/fuzz.sh [seconds]
+#   [BMPSUITE_DIR=<folder>] scripts/fuzz.sh [seconds]
 set -euo pipefail
 
 seconds=${1:-120}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/fuzz
-suite=$repo/../shared/bmpsuite
+suite=${BMPSUITE_DIR:-$repo/../shared/bmpsuite}
 
 cd "$repo"
 cmake --preset fuzz >/dev/null
-cmake --build "$build" -j2 --target bmp_fuzz drawing_fuzz
+cmake --build "$build" -j2 --target bmp_fuzz drawing_fuzz write_bmp_seeds
 
 # The corpora grow from run to run in scratch folders under build/; nothing of them is kept
 # in the repository.
 findings=$build/findings
 mkdir -p "$build/corpus" "$build/drawing-corpus" "$findings"
+"$build/fuzz/write_bmp_seeds" "$build/corpus"
 if [ -d "$suite" ]; then
     for category in g b q; do
         for f in "$suite/$category"/*.bmp; do
@@ -27,7 +29,7 @@ if [ -d "$suite" ]; then
         done
     done
 else
-    echo "fuzz.sh: BMP corpus not found at $suite; fuzzing from the corpus in $build/corpus only"
+    echo "fuzz.sh: no BMP corpus at $suite; the BMP target starts from the builder's seeds and what earlier runs kept in $build/corpus"
 fi
 
 # fuzz <target> <seconds> <corpus> [libFuzzer options]

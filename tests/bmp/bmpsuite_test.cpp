@@ -26,10 +26,11 @@ fs::path suiteDir() {
     return dir ? fs::path(dir) : fs::path();
 }
 
-#define REQUIRE_SUITE()                                                          \
-    if (suiteDir().empty() || !fs::exists(suiteDir() / "index.tsv"))             \
-    GTEST_SKIP() << "BMP corpus not found (BMPSUITE_DIR=" << suiteDir().string() \
-                 << "); these tests need it"
+#define REQUIRE_SUITE()                                                                        \
+    if (suiteDir().empty() || !fs::exists(suiteDir() / "index.tsv"))                           \
+    GTEST_SKIP() << "skipped: no BMP corpus at '" << suiteDir().string()                       \
+                 << "' (no index.tsv there); configure with -DBALLOONS_BMPSUITE_DIR=<folder> " \
+                    "or set BMPSUITE_DIR to run the corpus tests"
 
 std::vector<std::byte> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
