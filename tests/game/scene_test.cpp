@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics.h"
+#include "pixel_rules.h"
 #include "scene.h"
 #include "stages.h"
 #include "test_race.h"
@@ -20,16 +21,9 @@ int pixelOf(double v) {
     return static_cast<int>(std::lround(static_cast<float>(v)));
 }
 
-std::uint32_t channelBlend(std::uint32_t d, std::uint32_t s, int weight) {
-    const int delta = (static_cast<int>(s) - static_cast<int>(d)) * weight;
-    return static_cast<std::uint32_t>(static_cast<int>(d) + (delta >> 8));
-}
+// The screen's colour after the platform's blend of colour into it at weight/256.
 std::uint32_t blendRgb(std::uint32_t screen, std::uint32_t colour, int weight) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        out |= channelBlend((screen >> shift) & 0xFF, (colour >> shift) & 0xFF, weight) << shift;
-    }
-    return out;
+    return rgb(platform::pixels::blendChannels(colour, screen, weight));
 }
 // The first background over opaque black, weight 61/256.
 std::uint32_t firstBackgroundAt(int column) {
