@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the release build, the sanitizer build, a bounded
-# fuzzing run of the picture loader, and one short pass of the benchmarks (no thresholds).
+# Sets up, builds and runs every test: the release build, the sanitizer build, the game for
+# the browser in headless Chromium, a bounded fuzzing run of the picture loader, and one
+# short pass of the benchmarks (no thresholds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,20 @@ for preset in release debug; do
     cmake --build --preset "$preset" -j"$jobs"
     ctest --preset "$preset" -j"$jobs"
 done
+
+stage "web build and browser tests"
+if scripts/ensure-packages.sh emscripten chromium nodejs; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j"$jobs"
+    npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+    ctest --preset web -j"$jobs"
+elif [[ ${CI:-} == true ]]; then
+    echo "CI runs the browser tests: emscripten, chromium and nodejs must install" >&2
+    exit 1
+else
+    echo "Skipped: emscripten, chromium or nodejs cannot be installed on this machine," \
+        "so the game for the browser is neither built nor tested."
+fi
 
 stage "fuzzing the picture loader for ${FUZZ_SECONDS:=120} s"
 scripts/fuzz.sh "$FUZZ_SECONDS"

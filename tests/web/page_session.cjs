@@ -1,0 +1,187 @@
+// What the browser tests and the page's measurements share: the built page served over
+// HTTP on 127.0.0.1 at a free port, Debian's Chromium started headless with a fresh profile
+// and driven through puppeteer-core, and the canvas read back as the player sees it.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch {
+  throw new Error(`puppeteer-core is missing: run 'npm ci' in ${__dirname}`);
+}
+
+const WIDTH = 800;
+const HEIGHT = 600;
+
+class Failure extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Calls predicate until it gives something truthy, for at most timeoutMs.
+async function poll(predicate, timeoutMs, what, intervalMs = 20) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await predicate();
+    if (result) return result;
+    if (Date.now() > deadline) throw new Failure(`timed out after ${timeoutMs / 1000} s waiting for ${what}`);
+    await sleep(intervalMs);
+  }
+}
+
+// ---- The page over HTTP --------------------------------------------------------------
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// A static server of the page's folder, as any file server would serve it.
+function servePage(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': CONTENT_TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// ---- The browser ---------------------------------------------------------------------
+
+function findChromium() {
+  const named = process.env.BROWSER;
+  if (named) return named;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const found = childProcess.spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
+  }
+  throw new Failure("no Chromium found: install the Debian package chromium, or name one in BROWSER");
+}
+
+async function launchBrowser(profile) {
+  const args = [
+    '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`, `--window-size=${WIDTH + 40},${HEIGHT + 120}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: findChromium(),
+    headless: false, // the flag above asks for the headless browser itself
+    args,
+    defaultViewport: { width: WIDTH + 40, height: HEIGHT + 120 },
+    protocolTimeout: 60000,
+  });
+}
+
+// One browser and one server for one test, gone again however the test ends.
+async function withSession(folder, body) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'balloons-chromium-'));
+  const server = await servePage(folder);
+  let browser;
+  try {
+    browser = await launchBrowser(profile);
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    return await body({ browser, address });
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A new tab on the page; what the game writes to the console is kept in page.consoleLines.
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.consoleLines = [];
+  page.on('console', (message) => page.consoleLines.push(message.text()));
+  page.on('pageerror', (error) => page.consoleLines.push(`page error: ${error.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// ---- Reading the canvas --------------------------------------------------------------
+
+class Image {
+  constructor(width, height, rgb) {
+    Object.assign(this, { width, height, rgb });
+  }
+
+  pixel(x, y) {
+    const i = 3 * (y * this.width + x);
+    return [this.rgb[i], this.rgb[i + 1], this.rgb[i + 2]];
+  }
+
+  equals(other) {
+    return this.rgb.equals(other.rgb);
+  }
+}
+
+// The canvas's pixels in a rectangle, as red, green and blue bytes.
+async function readCanvas(page, x = 0, y = 0, width = WIDTH, height = HEIGHT) {
+  const base64 = await page.evaluate((x, y, width, height) => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(x, y, width, height).data;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+      rgb[j] = rgba[i];
+      rgb[j + 1] = rgba[i + 1];
+      rgb[j + 2] = rgba[i + 2];
+    }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, x, y, width, height);
+  return new Image(width, height, Buffer.from(base64, 'base64'));
+}
+
+// The 24-bit uncompressed BMP files that the build paints.
+function readBmp(file) {
+  const data = fs.readFileSync(file);
+  check(data.toString('latin1', 0, 2) === 'BM', `${file} is not a BMP file`);
+  const offset = data.readUInt32LE(10);
+  const width = data.readInt32LE(18);
+  const height = data.readInt32LE(22);
+  const bits = data.readUInt16LE(28);
+  check(bits === 24 || bits === 32, `${file}: only 24- or 32-bit files are read here`);
+  const step = bits / 8;
+  const rowBytes = Math.floor((width * step + 3) / 4) * 4;
+  const rows = Math.abs(height);
+  const rgb = Buffer.alloc(3 * width * rows);
+  for (let y = 0; y < rows; ++y) {
+    const stored = height > 0 ? rows - 1 - y : y;
+    for (let x = 0; x < width; ++x) {
+      const at = offset + stored * rowBytes + x * step;
+      rgb[3 * (y * width + x)] = data[at + 2];
+      rgb[3 * (y * width + x) + 1] = data[at + 1];
+      rgb[3 * (y * width + x) + 2] = data[at];
+    }
+  }
+  return new Image(width, rows, rgb);
+}
+
+module.exports = {
+  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp,
+};
