@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -114,12 +115,34 @@ TEST_F(RaceLoopTest, VictoryWaitsForAKeyAfterThePauseAndDiscardsThoseDuringIt) {
 // A scripted race: the player seeks the strongest wind in the upper rows, preferring the
 // nearer of two strong heights; the computer's balloons are given targets in the calmest
 // rows below.  Each frame is scripted once, at its first key query.
+//
+// The wind |sin(x / 1000 + y / 100)| is strongest where the sine's argument is a quarter
+// turn plus whole half turns and calm where it is whole half turns, so the script looks at
+// those few heights and the ends of its rows instead of trying every row.
 struct ScriptedRace {
+    static constexpr int playerHighest = -99;
     static constexpr int playerLowest = 320;
     static constexpr int opponentsHighest = 300;
+    static constexpr int opponentsLowest = 599;
     int scriptedFrame = 0;
     bool upHeld = false;
     bool downHeld = false;
+
+    // Calls visit(y) for each height y from highest to lowest (a row number, so highest <=
+    // lowest) at which the wind's argument at course position x is phase plus whole half
+    // turns, and for the two ends.
+    template <class Visit>
+    static void visitHeightsOfPhase(double x, double phase, double highest, double lowest,
+                                    Visit visit) {
+        constexpr double halfTurnRows = 100.0 * std::numbers::pi;
+        const double some = 100.0 * phase - x / 10.0;
+        visit(highest);
+        for (double y = some + std::ceil((highest - some) / halfTurnRows) * halfTurnRows;
+             y <= lowest; y += halfTurnRows) {
+            visit(y);
+        }
+        visit(lowest);
+    }
 
     void hold(int scanCode, bool& held, bool wanted) {
         if (held == wanted) return;
@@ -135,13 +158,15 @@ struct ScriptedRace {
         const Racer& p = player();
         double bestY = p.y;
         double bestScore = -1.0;
-        for (int y = -99; y <= playerLowest; ++y) {
-            const double score = windStrength(p.x, y) - 0.0003 * std::abs(y - p.y);
-            if (score > bestScore) {
-                bestScore = score;
-                bestY = y;
-            }
-        }
+        visitHeightsOfPhase(p.x, std::numbers::pi / 2, playerHighest, playerLowest,
+                            [&](double y) {
+                                const double score =
+                                    windStrength(p.x, y) - 0.0003 * std::abs(y - p.y);
+                                if (score > bestScore) {
+                                    bestScore = score;
+                                    bestY = y;
+                                }
+                            });
         const double heading = p.y + 8.0 * p.vy;
         hold(upScanCode, upHeld, heading > bestY + 2.0);
         hold(downScanCode, downHeld, heading < bestY - 2.0);
@@ -151,12 +176,12 @@ struct ScriptedRace {
         std::vector<double> numbers;
         for (int i = 2; i <= race.racerCount; ++i) {
             const Racer& r = racer(i);
-            int calmest = opponentsHighest;
-            for (int y = opponentsHighest; y < 600; ++y) {
+            double calmest = opponentsHighest;
+            visitHeightsOfPhase(r.x, 0.0, opponentsHighest, opponentsLowest, [&](double y) {
                 if (windStrength(r.x, y) < windStrength(r.x, calmest)) calmest = y;
-            }
+            });
             numbers.push_back(0.0);  // below the new-target chance
-            numbers.push_back((calmest + 0.5) / 600.0);
+            numbers.push_back((std::round(calmest) + 0.5) / 600.0);
         }
         headless::scriptRandom(numbers);
     }
