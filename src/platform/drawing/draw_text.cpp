@@ -20,7 +20,7 @@ int drawText(float x, float y, std::string_view text, std::uint32_t colour) {
     const std::int64_t top = pixelPosition(y);
     // No text longer than this can reach across the screen from anywhere.
     const auto cellCount =
-        static_cast<std::int64_t>(std::min<std::size_t>(text.size(), std::size_t{1} << 42));
+        static_cast<std::int64_t>(std::min<std::uint64_t>(text.size(), std::uint64_t{1} << 42));
     const ClippedBox box = clipToScreen(left, top, cellCount * glyphSize, glyphSize);
     if (box.empty()) return 0;
 
