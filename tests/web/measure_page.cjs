@@ -1,0 +1,90 @@
+#!/usr/bin/env node
+// Figures of the page as a visitor meets it, in Debian's headless Chromium: what it weighs,
+// how long a load takes to its first frame of the race, and the frame rate it holds; and,
+// with --screenshot FILE, a picture of the page in the middle of a race.
+//
+//     measure_page.cjs --page <built page folder> [--screenshot docs/web.png]
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { WIDTH, HEIGHT, sleep, poll, withSession, openPage } = require('./page_session.cjs');
+
+// The page's header and footer lines, above and below the canvas.
+const PAGE_LINES = 64;
+const LOADS = 5;
+const RATE_SECONDS = 10;
+
+function pageWeight(folder) {
+  const rows = fs.readdirSync(folder).sort().map((name) => {
+    const bytes = fs.readFileSync(path.join(folder, name));
+    return { name, bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+  });
+  console.log('page weight (bytes as served; gzipped, as a compressing server would send them):');
+  for (const row of rows) console.log(`  ${row.name.padEnd(14)} ${String(row.bytes).padStart(9)} ${String(row.gzipped).padStart(9)}`);
+  const total = (key) => rows.reduce((sum, row) => sum + row[key], 0);
+  console.log(`  ${'total'.padEnd(14)} ${String(total('bytes')).padStart(9)} ${String(total('gzipped')).padStart(9)}`);
+}
+
+// From the start of the navigation to the second frame shown: the first is the black
+// screen that opening the display shows, the second the race's first.
+async function loadToFirstFrame(browser, address) {
+  const times = [];
+  for (let i = 0; i < LOADS; ++i) {
+    const page = await openPage(browser, address);
+    await page.waitForFunction(() => window.Module && Module.framesShown >= 2, { polling: 'raf', timeout: 10000 });
+    times.push(await page.evaluate(() => performance.now()));
+    await page.close();
+  }
+  times.sort((a, b) => a - b);
+  console.log(`load to first frame: median ${times[LOADS >> 1].toFixed(0)} ms of ${LOADS} loads ` +
+              `(${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+}
+
+async function frameRate(browser, address) {
+  const page = await openPage(browser, address);
+  await page.waitForFunction(() => window.Module && Module.framesShown >= 2, { timeout: 10000 });
+  const count = () => page.evaluate(() => [Module.framesShown, performance.now()]);
+  const [framesBefore, before] = await count();
+  await sleep(RATE_SECONDS * 1000);
+  const [framesAfter, after] = await count();
+  const seconds = (after - before) / 1000;
+  console.log(`frame rate: ${((framesAfter - framesBefore) / seconds).toFixed(2)} frames a second ` +
+              `over ${seconds.toFixed(1)} s`);
+  await page.close();
+}
+
+// A few seconds into a race, the player's balloon lifted for a moment, the page as wide as
+// the canvas so that every pixel of the game is one of the picture.
+async function screenshot(browser, address, file) {
+  const page = await openPage(browser, address);
+  await page.setViewport({ width: WIDTH, height: HEIGHT + PAGE_LINES });
+  await page.waitForFunction(() => window.Module && Module.framesShown >= 240, { timeout: 10000 });
+  await page.keyboard.down('ArrowUp');
+  await sleep(250);
+  await page.keyboard.up('ArrowUp');
+  await sleep(1500);
+  await page.screenshot({ path: file });
+  console.log(`screenshot of the page mid-race: ${file}`);
+  await page.close();
+}
+
+async function main() {
+  const args = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
+  if (!args.page) throw new Error('usage: measure_page.cjs --page DIR [--screenshot FILE]');
+  const folder = path.resolve(args.page);
+  pageWeight(folder);
+  await withSession(folder, async ({ browser, address }) => {
+    await loadToFirstFrame(browser, address);
+    await frameRate(browser, address);
+    if (args.screenshot) await screenshot(browser, address, path.resolve(args.screenshot));
+  });
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
