@@ -10,7 +10,7 @@
 
 const path = require('node:path');
 const {
-  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp,
+  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, decodePng,
 } = require('./page_session.cjs');
 
 const PLAYER_COLUMN = 100;
@@ -327,6 +327,61 @@ async function caseStatusSecondsAreRealSeconds({ browser, address }) {
   check(Math.abs(real - span) / span < 0.03, `${span} status seconds took ${real.toFixed(3)} s`);
 }
 
+// The canvas as the page lays it out, and the page's middle that it has to fit.
+const canvasBox = (page) => page.$eval('#screen', (canvas) => {
+  const box = canvas.getBoundingClientRect();
+  const area = canvas.parentElement.getBoundingClientRect();
+  return { x: box.x - area.x, y: box.y - area.y, width: box.width, height: box.height,
+           areaWidth: area.width, areaHeight: area.height };
+});
+
+const toggleFullScreen = async (page) => {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+};
+
+// Whatever the page's size, the canvas is the largest 4:3 rectangle between the title
+// and the line of keys, centred; at twice the game's size every pixel of the game is a
+// sharp 2 x 2 square of the same colour.  Alt+Enter takes the page to full screen and back.
+async function caseCanvasFillsPage({ browser, address }) {
+  const page = await openPage(browser, address);
+  await waitForRaceTime(page, 0);
+  const problems = [];
+  for (const [width, height] of [[1000, 700], [700, 1000], [1111, 555], [1600, 1264]]) {
+    await page.setViewport({ width, height });
+    const box = await poll(async () => {
+      const b = await canvasBox(page);
+      return Math.abs(b.width - b.areaWidth) <= 1 || Math.abs(b.height - b.areaHeight) <= 1 ? b : null;
+    }, 2000, `the canvas to fill a page of ${width} x ${height}`);
+    const where = `page ${width} x ${height}: canvas ${box.width} x ${box.height} at (${box.x}, ${box.y})`;
+    if (box.width > box.areaWidth || box.height > box.areaHeight) problems.push(`${where} does not fit`);
+    if (Math.abs(box.width * 3 - box.height * 4) > 4) problems.push(`${where} is not 4:3`);
+    if (Math.abs(2 * box.x + box.width - box.areaWidth) > 2 ||
+        Math.abs(2 * box.y + box.height - box.areaHeight) > 2) problems.push(`${where} is not centred`);
+  }
+  check(problems.length === 0, problems.join('\n'));
+
+  await toggleFullScreen(page);
+  await poll(() => page.evaluate(() => document.fullscreenElement !== null), 2000, 'Alt+Enter to go full screen');
+  await toggleFullScreen(page);
+  await poll(() => page.evaluate(() => document.fullscreenElement === null), 2000, 'Alt+Enter to leave full screen');
+
+  // The last frame stays on the canvas when the race is over: a still picture to compare.
+  await page.keyboard.press('Escape');
+  await waitForExit(page, 5000);
+  await page.$eval('#ending', (ending) => { ending.hidden = true; });
+  const frame = await readCanvas(page);
+  const box = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
+  check(box.width === 2 * WIDTH && box.height === 2 * HEIGHT, `the canvas is ${box.width} x ${box.height}`);
+  const shot = decodePng(await page.screenshot({ clip: { x: box.x, y: box.y, width: box.width, height: box.height } }));
+  let unlike = 0;
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) if (!same(shot.pixel(x, y), frame.pixel(x >> 1, y >> 1))) ++unlike;
+  }
+  check(unlike === 0, `${unlike} of the page's pixels differ from the game's pixel they show`);
+}
+
 const CASES = {
   first_frames: caseFirstFrames,
   arrow_keys_steer: caseArrowKeysSteer,
@@ -334,6 +389,7 @@ const CASES = {
   missing_picture: caseMissingPicture,
   focus_loss_releases_keys: caseFocusLossReleasesKeys,
   status_seconds_are_real_seconds: caseStatusSecondsAreRealSeconds,
+  canvas_fills_page: caseCanvasFillsPage,
 };
 
 function parseArguments(argv) {
