@@ -136,14 +136,12 @@ TEST_F(RealWindow, IsTitledWithTheProgramsName) {
     EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
 }
 
-// A virtual X server offers no direct rendering, so the window goes straight to the
-// software renderer: an OpenGL tried first would load an emulated card for nothing.
-TEST_F(RealWindow, StartsOnTheSoftwareRendererWhereThereIsNoDirectRendering) {
+// A virtual X server offers no direct rendering, so the window is drawn through its own
+// surface, with no renderer: an OpenGL tried first would load an emulated card for nothing.
+TEST_F(RealWindow, DrawsThroughItsOwnSurfaceWhereThereIsNoDirectRendering) {
     if (const char* chosen = std::getenv("SDL_RENDER_DRIVER"); chosen && *chosen)
         GTEST_SKIP() << "SDL_RENDER_DRIVER chooses the renderer";
-    SDL_RendererInfo info{};
-    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(platform::sdl::window()), &info), 0);
-    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(SDL_GetRenderer(platform::sdl::window()), nullptr);
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         EXPECT_EQ(line.find("libGL"), std::string::npos) << line;
@@ -189,9 +187,70 @@ TEST_F(RealWindow, KeepsTheShapeInAWindowOfAnotherShape) {
         EXPECT_EQ(shown.at(x, 0), black) << x;
 }
 
+// Where the window shows anything but black along its middle row and its middle column:
+// the place and size of the frame it shows.
+struct Extent {
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+};
+Extent shownExtent(const WindowImage& shown) {
+    Extent e;
+    const auto lit = [&](int x, int y) { return shown.at(x, y) != black; };
+    for (int x = 0; x < shown.width(); ++x) {
+        if (!lit(x, shown.height() / 2)) continue;
+        if (e.left < 0) e.left = x;
+        ++e.width;
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        if (!lit(shown.width() / 2, y)) continue;
+        if (e.top < 0) e.top = y;
+        ++e.height;
+    }
+    return e;
+}
+
+// The frame fills the largest rectangle of its own shape that fits the window, centred, at
+// whole-number scales and in between; the bars beside it stay black.
+TEST_F(RealWindow, KeepsTheShapeAtEveryWindowSize) {
+    lockScreen();
+    std::fill(platform::screenPixels().begin(), platform::screenPixels().end(), white);
+    platform::markRowsChanged(0, 600);
+    unlockScreen();
+    struct Size {
+        int width;
+        int height;
+    };
+    constexpr Size windows[] = {{1000, 600}, {800, 900},   {1234, 777}, {640, 480},
+                                {333, 1000}, {1600, 1200}, {2000, 1200}};
+    for (const Size window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        resize(window.width, window.height);
+        settle();
+        const WindowImage shown;
+        ASSERT_EQ(shown.width(), window.width);
+        ASSERT_EQ(shown.height(), window.height);
+        const bool wide = window.width * 600 > window.height * 800;
+        const int width = wide ? window.height * 800 / 600 : window.width;
+        const int height = wide ? window.height : window.width * 600 / 800;
+        const Extent e = shownExtent(shown);
+        EXPECT_NEAR(e.width, width, 1);
+        EXPECT_NEAR(e.height, height, 1);
+        EXPECT_NEAR(e.left, (window.width - width) / 2, 1);
+        EXPECT_NEAR(e.top, (window.height - height) / 2, 1);
+    }
+}
+
+void pushWindowEvent(SDL_WindowEventID id);
+
 TEST_F(RealWindow, NeverShowsTheScreenWhileItIsLocked) {
     lockScreen();
     drawMarks();
+    drawLine(0, 300, 799, 300, white);  // locks and unlocks inside the lock
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    settle();
+    EXPECT_EQ(WindowImage().at(blockX, blockY), black) << "shown by an exposure or an inner unlock";
     resize(1600, 1200);  // redrawn while locked
     settle();
     EXPECT_EQ(WindowImage().at(blockX * 2, blockY * 2), black);

@@ -249,6 +249,19 @@ bool handleWindowEvent(WindowParts& d, const SDL_WindowEvent& event) {
     }
 }
 
+// Reading the X connection takes a few system calls, and the game asks for its events
+// several times a frame, in each key query and each piece of a pause: the connection is
+// read at most every 2 ms, a small part of a key's way to the screen.  Events already in
+// SDL's queue are taken at every call.
+void readDisplayConnection() {
+    constexpr std::int64_t readIntervalNs = 2'000'000;
+    static std::int64_t lastReadNs = 0;
+    const std::int64_t now = platform::backend::monotonicNs();
+    if (now - lastReadNs < readIntervalNs) return;
+    lastReadNs = now;
+    SDL_PumpEvents();
+}
+
 }  // namespace
 
 namespace platform::sdl {
@@ -289,9 +302,10 @@ void present() {
 
 void pumpEvents() {
     if (!display) return;
+    readDisplayConnection();
     bool redraw = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
             case SDL_KEYDOWN:
                 handleKeyDown(*display, event.key);
