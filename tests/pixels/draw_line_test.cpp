@@ -209,5 +209,37 @@ TEST_F(LinePixels, FarEndsAreCutWithoutOverflow) {
     }
 }
 
+// Ends near the farthest position that counts, where the walk's products reach 2^80.  The
+// line from (-a, -b) to (a, b), with a = 2^40 - 2^17 and b = 3 * 2^37 (exact as floats, and
+// not so round that products cut to 64 bits come out right), has at distance n from the
+// origin along its long axis the short-axis position floor((2 * b * n + a) / (2 * a)).
+TEST_F(LinePixels, LinesBetweenFarEndsStayExact) {
+    constexpr std::int64_t a = (std::int64_t{1} << 40) - (std::int64_t{1} << 17);
+    constexpr std::int64_t b = 3 * (std::int64_t{1} << 37);
+    const auto shortOf = [](std::int64_t n) { return static_cast<int>((2 * b * n + a) / (2 * a)); };
+    Points shallow, steep;
+    for (int x = 0; x < screenWidth; ++x)
+        shallow.emplace_back(x, shortOf(x));
+    for (int y = 0; y < screenHeight; ++y)
+        steep.emplace_back(shortOf(y), y);
+    constexpr auto fa = static_cast<float>(a);
+    constexpr auto fb = static_cast<float>(b);
+    struct Case {
+        float x1, y1, x2, y2;
+        const Points& expected;
+    };
+    const Case cases[] = {
+        {-fa, -fb, fa, fb, shallow},
+        {fa, fb, -fa, -fb, shallow},
+        {-fb, -fa, fb, fa, steep},
+    };
+    for (const Case& c : cases) {
+        fillScreen(black);
+        drawLine(c.x1, c.y1, c.x2, c.y2, white);
+        EXPECT_EQ(drawnPixels(), sorted(c.expected))
+            << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
 }  // namespace
 }  // namespace pixels_test

@@ -6,50 +6,128 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "drawing/draw_support.h"
+#include "drawing/screen.h"
 #include "pixel_rules.h"
 #include "platform.h"
-#include "drawing/screen.h"
 
 using namespace platform;
 
 namespace {
 
-__extension__ using Wide = __int128;
+// Positions are at most farAway from the origin, so a line's lengths along either axis stay
+// within 2^41: what the exact arithmetic below is made for.
+static_assert(farAway <= std::int64_t{1} << 40);
 
-std::int64_t signOf(std::int64_t v) {
-    return (v > 0) - (v < 0);
+struct Division {
+    std::int64_t quotient;
+    std::int64_t remainder;
+};
+
+// (a * b + c) / d rounded down, and its remainder, for a < 2^43, b < 2^42, 0 <= c < d and
+// 0 < d < 2^43, with a quotient below 2^63.  The product would need up to 85 bits, so b is
+// taken 14 bits at a time, as in long division, and no partial sum reaches 2^58.
+Division mulAddDivide(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) {
+    constexpr int digitBits = 14;
+    constexpr std::int64_t digitMask = (std::int64_t{1} << digitBits) - 1;
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;
+    for (int shift = 2 * digitBits; shift >= 0; shift -= digitBits) {
+        const std::int64_t part = (remainder << digitBits) + a * ((b >> shift) & digitMask);
+        quotient = (quotient << digitBits) + part / d;
+        remainder = part % d;
+    }
+    remainder += c;
+    if (remainder >= d) {
+        ++quotient;
+        remainder -= d;
+    }
+    return {quotient, remainder};
 }
 
-// The smallest integer q with q >= a / b, for b > 0.
-Wide ceilDiv(Wide a, Wide b) {
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-
-// One line in long-axis terms: pixel t (0..longLength) lies longStep * t along the long axis
-// and shortStep * k(t) along the short one, where
+// A whole line in long-axis terms: pixel t (0..longLength) lies longStep * t along the long
+// axis and shortStep * k(t) along the short one, where
 // k(t) = floor((2 * shortLength * t + longLength) / (2 * longLength)).
 struct Walk {
+    bool alongX;
     std::int64_t longStart, shortStart;
-    std::int64_t longStep, shortStep;
+    std::int64_t longStep, shortStep;  // -1, 0 or 1
     std::int64_t longLength, shortLength;
-    std::int64_t longLimit, shortLimit;
+    std::int64_t longLimit, shortLimit;  // the screen's size along each axis
 
-    std::int64_t shortMovedAt(std::int64_t t) const {
-        if (t <= 0 || shortLength == 0) return 0;
-        if (t >= longLength) return shortLength;
-        return static_cast<std::int64_t>((Wide{2} * shortLength * t + longLength) /
-                                         (Wide{2} * longLength));
+    // k(t), and the remainder from which the walk's decision value follows.
+    Division shortMovedAt(std::int64_t t) const {
+        return mulAddDivide(2 * shortLength, t, longLength, 2 * longLength);
     }
-    // The first step at which the short axis has moved k pixels (0 <= k <= shortLength).
+    // The decision value the walk holds at step t, shortMoved being k(t) and its remainder.
+    std::int64_t decisionAt(const Division& shortMoved) const {
+        return shortMoved.remainder + 2 * shortLength - 2 * longLength;
+    }
+    // The first step at which the short axis has moved k pixels (0 <= k <= shortLength):
+    // the least t with 2 * shortLength * t + longLength >= 2 * longLength * k.
     std::int64_t firstStepWithMoved(std::int64_t k) const {
         if (k <= 0) return 0;
-        return static_cast<std::int64_t>(
-            ceilDiv(Wide{2} * longLength * k - longLength, Wide{2} * shortLength));
+        const Division d = mulAddDivide(longLength, 2 * k - 1, 0, 2 * shortLength);
+        return d.quotient + (d.remainder > 0 ? 1 : 0);
     }
 };
+
+Walk walkBetween(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+    const std::int64_t dx = bx - ax;
+    const std::int64_t dy = by - ay;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const std::int64_t longDelta = alongX ? dx : dy;
+    const std::int64_t shortDelta = alongX ? dy : dx;
+    return Walk{alongX,
+                alongX ? ax : ay,
+                alongX ? ay : ax,
+                (longDelta > 0) - (longDelta < 0),
+                (shortDelta > 0) - (shortDelta < 0),
+                std::abs(longDelta),
+                std::abs(shortDelta),
+                alongX ? screenWidth : screenHeight,
+                alongX ? screenHeight : screenWidth};
+}
+
+// The counts n for which start + step * n lies in 0..limit-1, for a step of -1, 0 or 1.
+struct CountRange {
+    std::int64_t first, last;
+};
+CountRange countsInside(std::int64_t start, std::int64_t step, std::int64_t limit) {
+    return step >= 0 ? CountRange{-start, limit - 1 - start}
+                     : CountRange{start - (limit - 1), start};
+}
+
+// The steps of a walk whose pixels lie on the screen, and the walk's state at the first.
+struct VisibleSteps {
+    std::int64_t first, last;
+    std::int64_t shortMovedFirst;  // k(first)
+    std::int64_t decision;         // the decision value at step first
+    std::int64_t shortMovedLast;   // k(last)
+};
+
+std::optional<VisibleSteps> visibleSteps(const Walk& w) {
+    const CountRange longInside = countsInside(w.longStart, w.longStep, w.longLimit);
+    const CountRange shortInside = countsInside(w.shortStart, w.shortStep, w.shortLimit);
+    // k(t) never falls as t grows, so the steps whose short-axis position is on the screen
+    // run from the first at which k reaches its least visible value to the last before it
+    // passes its greatest.
+    const std::int64_t leastMoved = std::max<std::int64_t>(shortInside.first, 0);
+    const std::int64_t mostMoved = std::min(shortInside.last, w.shortLength);
+    if (leastMoved > mostMoved) return std::nullopt;
+    const std::int64_t first =
+        std::max({std::int64_t{0}, longInside.first, w.firstStepWithMoved(leastMoved)});
+    std::int64_t last = std::min(longInside.last, w.longLength);
+    if (mostMoved < w.shortLength) last = std::min(last, w.firstStepWithMoved(mostMoved + 1) - 1);
+    if (first > last) return std::nullopt;
+    const Division movedFirst = w.shortMovedAt(first);
+    return VisibleSteps{first, last, movedFirst.quotient, w.decisionAt(movedFirst),
+                        w.shortMovedAt(last).quotient};
+}
 
 template <bool opaque>
 void paint(std::span<std::uint32_t> screen, std::ptrdiff_t index, std::uint32_t colour, int alpha) {
@@ -123,69 +201,28 @@ void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour) {
         return;
     }
 
-    const std::int64_t dx = bx - ax;
-    const std::int64_t dy = by - ay;
-    const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    Walk w{};
-    w.longStart = alongX ? ax : ay;
-    w.shortStart = alongX ? ay : ax;
-    w.longStep = signOf(alongX ? dx : dy);
-    w.shortStep = signOf(alongX ? dy : dx);
-    w.longLength = (alongX ? dx : dy) * w.longStep;
-    w.shortLength = (alongX ? dy : dx) * w.shortStep;
-    w.longLimit = alongX ? screenWidth : screenHeight;
-    w.shortLimit = alongX ? screenHeight : screenWidth;
-
-    // Steps whose long-axis coordinate is on the screen...
-    std::int64_t firstStep = 0;
-    std::int64_t lastStep = w.longLength;
-    if (w.longStep >= 0) {
-        firstStep = std::max(firstStep, -w.longStart);
-        lastStep = std::min(lastStep, w.longLimit - 1 - w.longStart);
-    } else {
-        firstStep = std::max(firstStep, w.longStart - (w.longLimit - 1));
-        lastStep = std::min(lastStep, w.longStart);
-    }
-    // ...and whose short-axis coordinate is too: k(t) grows with t, so they are the steps
-    // from the first at which k reaches its least visible value to the last before it
-    // passes its greatest.
-    std::int64_t leastMoved = w.shortStep >= 0 ? -w.shortStart : w.shortStart - (w.shortLimit - 1);
-    std::int64_t mostMoved = w.shortStep >= 0 ? w.shortLimit - 1 - w.shortStart : w.shortStart;
-    leastMoved = std::max<std::int64_t>(leastMoved, 0);
-    mostMoved = std::min(mostMoved, w.shortLength);
-    if (leastMoved > mostMoved) return;
-    if (w.shortLength > 0) {
-        firstStep = std::max(firstStep, w.firstStepWithMoved(leastMoved));
-        if (mostMoved < w.shortLength) {
-            lastStep = std::min(lastStep, w.firstStepWithMoved(mostMoved + 1) - 1);
-        }
-    }
-    if (firstStep > lastStep) return;
-
-    const std::int64_t shortMoved = w.shortMovedAt(firstStep);
-    const auto decision =
-        static_cast<std::int64_t>(Wide{2} * w.shortLength * (firstStep + 1) - w.longLength -
-                                  Wide{2} * w.longLength * shortMoved);
-    const std::int64_t longPos = w.longStart + w.longStep * firstStep;
-    const std::int64_t shortPos = w.shortStart + w.shortStep * shortMoved;
-    const std::int64_t column = alongX ? longPos : shortPos;
-    const std::int64_t row = alongX ? shortPos : longPos;
-    const std::int64_t lastShortPos = w.shortStart + w.shortStep * w.shortMovedAt(lastStep);
-    const std::int64_t lastRow = alongX ? lastShortPos : w.longStart + w.longStep * lastStep;
-
-    const std::ptrdiff_t longStride = alongX ? w.longStep : w.longStep * screenWidth;
-    const std::ptrdiff_t shortStride = alongX ? w.shortStep * screenWidth : w.shortStep;
+    const Walk w = walkBetween(ax, ay, bx, by);
+    const std::optional<VisibleSteps> visible = visibleSteps(w);
+    if (!visible) return;
+    const std::int64_t longPos = w.longStart + w.longStep * visible->first;
+    const std::int64_t shortPos = w.shortStart + w.shortStep * visible->shortMovedFirst;
+    const std::int64_t column = w.alongX ? longPos : shortPos;
+    const std::int64_t row = w.alongX ? shortPos : longPos;
+    const std::int64_t lastRow = w.alongX ? w.shortStart + w.shortStep * visible->shortMovedLast
+                                          : w.longStart + w.longStep * visible->last;
+    const std::ptrdiff_t longStride = w.alongX ? w.longStep : w.longStep * screenWidth;
+    const std::ptrdiff_t shortStride = w.alongX ? w.shortStep * screenWidth : w.shortStep;
     const std::ptrdiff_t index = row * screenWidth + column;
-    const std::int64_t steps = lastStep - firstStep + 1;
+    const std::int64_t steps = visible->last - visible->first + 1;
 
     const ScopedScreenLock lock;
     const std::span<std::uint32_t> screen = screenPixels();
     if ((colour >> 24) == 0xFF) {
-        walkLine<true>(screen, index, longStride, shortStride, steps, decision, w.shortLength,
-                       w.longLength, colour);
+        walkLine<true>(screen, index, longStride, shortStride, steps, visible->decision,
+                       w.shortLength, w.longLength, colour);
     } else {
-        walkLine<false>(screen, index, longStride, shortStride, steps, decision, w.shortLength,
-                        w.longLength, colour);
+        walkLine<false>(screen, index, longStride, shortStride, steps, visible->decision,
+                        w.shortLength, w.longLength, colour);
     }
     markRowsChanged(static_cast<int>(std::min(row, lastRow)),
                     static_cast<int>(std::max(row, lastRow)) + 1);
