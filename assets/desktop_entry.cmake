@@ -1,5 +1,5 @@
 # Writes and installs the desktop entry, run by cmake --install once the prefix is known.
-# In: BALLOONS_DESKTOP_TEMPLATE, BALLOONS_DESKTOP_STAGING, BALLOONS_BINDIR,
+# In: BALLOONS_DESKTOP_TEMPLATE, BALLOONS_DESKTOP_STAGING, BALLOONS_LAUNCHER_DIR,
 # BALLOONS_APPLICATIONS_DIR, and CMAKE_INSTALL_PREFIX from the install itself.
 
 function(under_prefix out dir)
@@ -10,13 +10,13 @@ function(under_prefix out dir)
   endif()
 endfunction()
 
-under_prefix(bindir "${BALLOONS_BINDIR}")
+under_prefix(launcher_dir "${BALLOONS_LAUNCHER_DIR}")
 under_prefix(applications "${BALLOONS_APPLICATIONS_DIR}")
 
 # The Exec key takes the path quoted: inside the quotes \ " ` $ carry a backslash, every
 # backslash is then doubled once more by the key's own string escapes, and % is doubled
 # so that no part of the path reads as a field code.
-set(exec "${bindir}/balloons")
+set(exec "${launcher_dir}/balloons")
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "\"" "\\\"" exec "${exec}")
 string(REPLACE "`" "\\`" exec "${exec}")

@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-    libbenchmark-dev clang libclang-rt-14-dev libpixman-1-dev \
-    xvfb xauth xdotool x11-utils x11-apps netpbm python3
+    libbenchmark-dev clang libclang-rt-dev libpixman-1-dev \
+    xvfb xauth xdotool x11-utils x11-apps netpbm python3 dpkg-dev lintian \
+    -- g++ cmake make pkg-config clang++ Xvfb xauth xdotool xwininfo xwd python3
 
 jobs=$(nproc)
 stage() { printf '\n==== %s ====\n' "$*"; }
@@ -18,6 +19,9 @@ for preset in release debug; do
     cmake --build --preset "$preset" -j"$jobs"
     ctest --preset "$preset" -j"$jobs"
 done
+
+stage "the Debian package: installed, started from its menu entry, removed"
+tests/package/check_installed_package.py build/release
 
 stage "web build and browser tests"
 if scripts/ensure-packages.sh emscripten chromium nodejs; then

@@ -521,8 +521,12 @@ def case_installed_game(args, scratch):
                           capture_output=True, timeout=60)
     check(done.returncode == 0, f"cmake --install failed: {done.stderr.decode(errors='replace')}")
 
-    launcher = os.path.join(prefix, "bin", "balloons")
-    check(os.access(launcher, os.X_OK), "no executable launcher bin/balloons")
+    launcher = os.path.join(prefix, "games", "balloons")
+    check(os.access(launcher, os.X_OK), "no executable launcher games/balloons")
+    # The launcher passes its arguments on to the game.
+    done = subprocess.run([launcher, "--version"], capture_output=True, timeout=10)
+    check(done.returncode == 0 and done.stdout.startswith(b"balloons "),
+          f"the launcher's --version gave status {done.returncode}, {done.stdout!r}")
     entry = desktop_entry(os.path.join(prefix, "share", "applications", "balloons.desktop"))
     for key, value in {"Type": "Application", "Name": "Balloons", "Icon": "balloons",
                        "Terminal": "false"}.items():
@@ -542,9 +546,9 @@ def case_installed_game(args, scratch):
     check(done.returncode == 0, f"staged install failed: {done.stderr.decode(errors='replace')}")
     staged = desktop_entry(os.path.join(staging, "usr", "share", "applications",
                                         "balloons.desktop"))
-    check(shlex.split(staged["Exec"]) == ["/usr/bin/balloons"],
+    check(shlex.split(staged["Exec"]) == ["/usr/games/balloons"],
           f"staged desktop entry runs {staged['Exec']}")
-    check(os.access(os.path.join(staging, "usr", "bin", "balloons"), os.X_OK),
+    check(os.access(os.path.join(staging, "usr", "games", "balloons"), os.X_OK),
           "no launcher in the staging root")
 
     # Started as the menu starts it: from a folder without the pictures.
