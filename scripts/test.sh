@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the release build, the sanitizer build, the game for
-# the browser in headless Chromium, a bounded fuzzing run of the picture loader, and one
-# short pass of the benchmarks (no thresholds).
+# the browser (its tests under node and in headless Chromium), a bounded fuzzing run of the
+# picture loader, and one short pass of the benchmarks (no thresholds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,17 +23,21 @@ done
 stage "the Debian package: installed, started from its menu entry, removed"
 tests/package/check_installed_package.py build/release
 
-stage "web build and browser tests"
-if scripts/ensure-packages.sh emscripten chromium nodejs; then
-    cmake --preset web >/dev/null
+stage "web build, its tests under node and in the browser, one short pass of its benchmarks"
+if scripts/ensure-packages.sh emscripten chromium nodejs googletest; then
+    cmake --preset web -DBALLOONS_TESTS=ON -DBALLOONS_BENCH=ON >/dev/null
     cmake --build --preset web -j"$jobs"
     npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
-    ctest --preset web -j"$jobs"
+    # Apart, so that the tests under node do not load the machine while the browser's
+    # clock is timed.
+    ctest --preset web -j"$jobs" -L wasm
+    ctest --preset web -j"$jobs" -L browser
+    node --no-experimental-fetch build/web/bench/balloons_bench.js --benchmark_min_time=0.01
 elif [[ ${CI:-} == true ]]; then
-    echo "CI runs the browser tests: emscripten, chromium and nodejs must install" >&2
+    echo "CI runs the browser tests: emscripten, chromium, nodejs and googletest must install" >&2
     exit 1
 else
-    echo "Skipped: emscripten, chromium or nodejs cannot be installed on this machine," \
+    echo "Skipped: emscripten, chromium, nodejs or googletest cannot be installed on this machine," \
         "so the game for the browser is neither built nor tested."
 fi
 
