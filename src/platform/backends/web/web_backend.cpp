@@ -35,12 +35,12 @@ std::array<std::uint32_t, std::size_t{screenWidth} * screenHeight> canvasPixels;
 // clang-format off
 EM_JS(int, attachCanvas, (const std::uint32_t* pixels, int width, int height), {
     const canvas = Module.canvas;
-    const context = canvas && canvas.getContext && canvas.getContext('2d', {alpha : false});
+    const context = canvas && canvas.getContext && canvas.getContext('2d', {alpha: false});
     if (!context) return 0;
     canvas.width = width;
     canvas.height = height;
     context.imageSmoothingEnabled = false;
-    Module.screenView = {context, pixels, width, height, image : null};
+    Module.screenView = {context, pixels, width, height, image: null};
     Module.framesShown = 0;
     return 1;
 });
@@ -59,29 +59,9 @@ EM_JS(void, showRows, (int begin, int end), {
 
 EM_JS(void, detachCanvas, (), { Module.screenView = null; });
 
-// A pause that gives the browser its turn.  The wake-up comes through a message rather
-// than straight from the timer, so that the next pause's timer is not one nested in the
-// last: browsers stretch deeply nested timers to 4 ms, which would make the 60 Hz cadence
-// miss its ticks.
+// A pause that gives the browser its turn: the game is suspended until the timer fires.
 EM_ASYNC_JS(void, pauseOnPage, (double milliseconds), {
-    if (!Module.pageWaker) {
-        const channel = new MessageChannel();
-        Module.pageWaker = {port : channel.port2, wake : null};
-        channel.port1.onmessage = () => {
-            const wake = Module.pageWaker.wake;
-            Module.pageWaker.wake = null;
-            if (wake) wake();
-        };
-    }
-    const waker = Module.pageWaker;
-    await new Promise((resolve) => {
-        waker.wake = resolve;
-        if (milliseconds > 0) {
-            setTimeout(() => waker.port.postMessage(0), milliseconds);
-        } else {
-            waker.port.postMessage(0);
-        }
-    });
+    await new Promise((resolve) => setTimeout(resolve, milliseconds));
 });
 // clang-format on
 

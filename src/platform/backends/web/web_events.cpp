@@ -22,7 +22,7 @@ enum class EventKind : int { none = 0, keyDown = 1, keyUp = 2, focusLost = 3, fo
 
 enum ModifierBit : int { shiftBit = 1, ctrlBit = 2, altBit = 4, capsLockBit = 8, numLockBit = 16 };
 
-// One event as the page hands it over; page.js-side writers follow this layout.
+// One event as the page hands it over: takePageEvent writes it field by field.
 struct PageEvent {
     EventKind kind = EventKind::none;
     int modifiers = 0;
@@ -34,18 +34,18 @@ struct PageEvent {
 static_assert(offsetof(PageEvent, code) == 16);
 
 // clang-format off
-// The page's handlers queue events as plain objects; the game's turn takes them one by
-// one.  The keys that scroll or move the page are kept from it: they steer the race.
+// The page's handlers only queue events, as plain objects with EventKind's numbers; the
+// game takes them on its own turn.  The keys that would scroll the page, move its focus
+// or press its buttons are kept from it while the race runs.
 EM_JS(void, startQueueingPageEvents, (), {
     const queue = [];
-    const steeringKeys = new Set([ 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
-                                   'PageDown', 'Home', 'End', 'Space', 'Tab', 'Enter', 'Escape' ]);
-    const isKeypadCharacter = (code) => code.startsWith('Numpad') && code.length == 7 ||
-                                        code == 'NumpadDecimal';
+    const pageKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
+                              'PageDown', 'Home', 'End', 'Space', 'Tab', 'Enter', 'Escape']);
+    const isKeypadCharacter = (code) =>
+        (code.startsWith('Numpad') && code.length == 7) || code == 'NumpadDecimal';
     const modifiersOf = (e) => {
-        // The browser has already read the keypad's key as a digit or as a movement.
-        const numLock = isKeypadCharacter(e.code) ? e.key.length == 1
-                                                  : e.getModifierState('NumLock');
+        // The browser has already read a keypad key as a digit or as a movement.
+        const numLock = isKeypadCharacter(e.code) ? e.key.length == 1 : e.getModifierState('NumLock');
         return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
                (e.getModifierState('CapsLock') ? 8 : 0) | (numLock ? 16 : 0);
     };
@@ -54,22 +54,21 @@ EM_JS(void, startQueueingPageEvents, (), {
         const isLetter = letter.length == 1 && letter >= 'a' && letter <= 'z';
         return e.code.startsWith('Key') && isLetter ? letter.charCodeAt(0) : -1;
     };
-    const push = (kind, e) => {
-        if (queue.length < 1024)
-            queue.push({kind, code : e ? e.code : "", modifiers : e ? modifiersOf(e) : 0,
-                        repeat : e ? e.repeat : false, letter : e ? letterOf(e) : -1});
+    const push = (event) => {
+        if (queue.length < 1024) queue.push(event);
     };
+    const focus = (kind) => ({kind, code: "", modifiers: 0, repeat: false, letter: -1});
     const key = (kind) => (e) => {
-        const steers = steeringKeys.has(e.code) || e.code.startsWith('Numpad');
-        if (steers && !e.ctrlKey && !e.metaKey) e.preventDefault();
-        push(kind, e);
+        const ownsKey = pageKeys.has(e.code) || e.code.startsWith('Numpad');
+        if (ownsKey && !e.ctrlKey && !e.metaKey) e.preventDefault();
+        push({kind, code: e.code, modifiers: modifiersOf(e), repeat: e.repeat, letter: letterOf(e)});
     };
     const listeners = [
-        {target : window, type : 'keydown', handler : key(1)},
-        {target : window, type : 'keyup', handler : key(2)},
-        {target : window, type : 'blur', handler : () => push(3)},
-        {target : window, type : 'focus', handler : () => push(4)},
-        {target : document, type : 'visibilitychange', handler : () => push(document.hidden ? 3 : 4)},
+        {target: window, type: 'keydown', handler: key(1)},
+        {target: window, type: 'keyup', handler: key(2)},
+        {target: window, type: 'blur', handler: () => push(focus(3))},
+        {target: window, type: 'focus', handler: () => push(focus(4))},
+        {target: document, type: 'visibilitychange', handler: () => push(focus(document.hidden ? 3 : 4))},
     ];
     for (const listener of listeners)
         listener.target.addEventListener(listener.type, listener.handler, true);
@@ -122,30 +121,6 @@ keys::Modifiers modifiersOf(int bits) {
 
 bool focused = true;
 
-void keyDown(const PageEvent& event, int usage) {
-    // A key that reaches the page shows that the page has the keyboard.
-    if (!focused) {
-        focused = true;
-        keyboard::gainFocus();
-    }
-    const keys::Modifiers modifiers = modifiersOf(event.modifiers);
-    if (keys::togglesFullScreen(usage, modifiers)) {
-        if (!event.repeat) toggleFullScreen();
-        return;
-    }
-    // A held key stays held however often it repeats; a key still down when the page got
-    // the focus back repeats without ever having gone down here.
-    if (!event.repeat && !pressed[usage]) {
-        if (const int scanCode = keys::pcScanCode(usage)) {
-            pressed[usage] = true;
-            keyboard::pressKey(scanCode);
-        }
-    }
-    if (const std::optional<keys::KeyText> text =
-            keys::keyText(usage, modifiers, event.layoutLetter))
-        keyboard::typeKey(text->view());
-}
-
 void keyUp(int usage) {
     if (!pressed[usage]) return;
     pressed[usage] = false;
@@ -162,6 +137,27 @@ void loseFocus() {
 void gainFocus() {
     focused = true;
     keyboard::gainFocus();
+}
+
+void keyDown(const PageEvent& event, int usage) {
+    // A key that reaches the page shows that the page has the keyboard.
+    if (!focused) gainFocus();
+    const keys::Modifiers modifiers = modifiersOf(event.modifiers);
+    if (keys::togglesFullScreen(usage, modifiers)) {
+        if (!event.repeat) toggleFullScreen();
+        return;
+    }
+    // A held key stays held however often it repeats; a key still down when the page got
+    // the focus back repeats without ever having gone down here.
+    if (!event.repeat && !pressed[usage]) {
+        if (const int scanCode = keys::pcScanCode(usage)) {
+            pressed[usage] = true;
+            keyboard::pressKey(scanCode);
+        }
+    }
+    if (const std::optional<keys::KeyText> text =
+            keys::keyText(usage, modifiers, event.layoutLetter))
+        keyboard::typeKey(text->view());
 }
 
 void deliver(const PageEvent& event) {
