@@ -42,6 +42,17 @@ function raceOver(status, why) {
 }
 document.getElementById('again').addEventListener('click', () => location.reload());
 
+// The game ends by unwinding its stack with an ExitStatus exception; when the end comes in a
+// resumed pause, nothing is left above it to catch that.  It is how the game stops, not an
+// error of the page.
+const isGameEnd = (thrown) => thrown instanceof Object && thrown.name === 'ExitStatus';
+window.addEventListener('error', (event) => {
+  if (isGameEnd(event.error)) event.preventDefault();
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (isGameEnd(event.reason)) event.preventDefault();
+});
+
 const picturesLeftOut = new URLSearchParams(location.search).getAll('without');
 
 var Module = {
