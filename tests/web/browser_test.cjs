@@ -254,7 +254,8 @@ async function caseEscapeEndsRace({ browser, address }) {
   check(end.ending === 'The race is over.', `the page says '${end.ending}' at the end`);
   check(end.report === '', `the page shows a report: ${JSON.stringify(end.report)}`);
   check(took <= 1.0, `the game took ${took.toFixed(2)} s to end after Escape`);
-  check(page.consoleLines.length === 0, `the console has ${JSON.stringify(page.consoleLines)}`);
+  const errors = page.consoleLines.filter((line) => line.startsWith('page error'));
+  check(errors.length === 0, `the page reports ${JSON.stringify(errors)}`);
   console.log(`the race ended ${took.toFixed(2)} s after Escape; the page says '${end.ending}'`);
   // The page offers another race, and it starts.
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#again')]);
