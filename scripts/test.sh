@@ -24,7 +24,9 @@ stage "the Debian package: installed, started from its menu entry, removed"
 tests/package/check_installed_package.py build/release
 
 stage "web build, its tests under node and in the browser, one short pass of its benchmarks"
-if scripts/ensure-packages.sh emscripten chromium nodejs googletest; then
+# Debian's own nodejs comes without npm; other builds of it bring theirs.
+if scripts/ensure-packages.sh emscripten chromium nodejs googletest &&
+    { command -v npm >/dev/null || scripts/ensure-packages.sh npm; }; then
     cmake --preset web -DBALLOONS_TESTS=ON -DBALLOONS_BENCH=ON >/dev/null
     cmake --build --preset web -j"$jobs"
     npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
