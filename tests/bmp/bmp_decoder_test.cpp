@@ -70,11 +70,13 @@ struct LayoutCase {
     friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
     std::string name;
     BmpFile file;
-    std::vector<std::uint32_t> expected;  // 3 x 2, top row first
+    std::vector<std::uint32_t> expected;  // top row first
+    int width = 3;
+    int height = 2;
 };
 
-const std::vector<std::uint32_t> kTable = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
-                                           0x123456, 0xFFFFFF, 0x808080, 0xABCDEF};
+const std::vector<std::uint32_t> colourTable = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                                                0x123456, 0xFFFFFF, 0x808080, 0xABCDEF};
 
 std::vector<LayoutCase> layoutCases() {
     return {
@@ -82,19 +84,19 @@ std::vector<LayoutCase> layoutCases() {
          indexed(1, {0xFFFFFF, 0x102030}, {1, 0, 1, 0, 0, 1}),
          {0xFF102030, 0xFFFFFFFF, 0xFF102030, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF102030}},
         {"TwoBit",
-         indexed(2, kTable, {3, 2, 1, 0, 1, 2}),
+         indexed(2, colourTable, {3, 2, 1, 0, 1, 2}),
          {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000000, 0xFFFF0000, 0xFF00FF00}},
         {"FourBit",
-         indexed(4, kTable, {7, 4, 5, 6, 0, 1}),
+         indexed(4, colourTable, {7, 4, 5, 6, 0, 1}),
          {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
         {"EightBit",
-         indexed(8, kTable, {7, 4, 5, 6, 0, 1}),
+         indexed(8, colourTable, {7, 4, 5, 6, 0, 1}),
          {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
         {"EightBitTopDown",
-         topDown(indexed(8, kTable, {7, 4, 5, 6, 0, 1})),
+         topDown(indexed(8, colourTable, {7, 4, 5, 6, 0, 1})),
          {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
         {"CoreHeaderThreeByteEntries",
-         withHeader(indexed(8, kTable, {7, 4, 5, 6, 0, 1}), 12),
+         withHeader(indexed(8, colourTable, {7, 4, 5, 6, 0, 1}), 12),
          {0xFFABCDEF, 0xFF123456, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0xFFFF0000}},
         {"IndexBeyondTableIsBlack",
          indexed(8, {0xFFFFFF}, {0, 1, 200, 0, 0, 0}),
@@ -162,6 +164,15 @@ std::vector<LayoutCase> layoutCases() {
         {"ZeroMaskChannelReadsZero",
          bitFields(image(3, 2, 16, {0xFFFF, 0xFF00, 0x00FF, 0, 0, 0}), {0xFF00, 0x00FF, 0}),
          {0xFFFFFF00, 0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"OverlappingMasksEachReadTheirOwnBits",
+         bitFields(image(4, 4, 16, std::vector<std::uint32_t>(16, 0x5A5A)),
+                   {0xFFFF, 0xFF00, 0x00FF}),
+         std::vector<std::uint32_t>(16, 0xFF5A5A5A), 4, 4},
+        {"AlphaMaskOverlappingRed",
+         withHeader(bitFields(image(3, 2, 32, {0x80FF1234, 0xFFFFFFFF, 0, 0, 0, 0}),
+                              {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFF0000}),
+                    124),
+         {0x80FF1234, 0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000, 0x00000000}},
     };
 }
 
@@ -169,7 +180,7 @@ class Layouts : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layouts, LoadTheExpectedPixels) {
     const auto& c = GetParam();
-    const Decoded d = decode(c.file.bytes(), 3, 2);
+    const Decoded d = decode(c.file.bytes(), c.width, c.height);
     EXPECT_EQ(d.result.code, 0) << d.result.reason;
     EXPECT_EQ(d.pixels, c.expected);
 }
@@ -186,7 +197,7 @@ TEST(BmpHeaders, EverySizeGivesTheSamePixels) {
                          " bits");
             BmpFile f =
                 bitCount == 4
-                    ? indexed(4, kTable, {7, 4, 5, 6, 0, 1})
+                    ? indexed(4, colourTable, {7, 4, 5, 6, 0, 1})
                     : image(3, 2, 24, {0xABCDEF, 0x123456, 0xFFFFFF, 0x808080, 0, 0xFF0000});
             f.headerSize = size;
             const Decoded d = decode(f.bytes(), 3, 2);
@@ -241,76 +252,74 @@ std::vector<std::byte> patched32(std::vector<std::byte> file, std::size_t at, st
 
 std::vector<BadCase> badCases() {
     const BmpFile rgb = image(3, 2, 24, {});
-    const BmpFile pal = indexed(8, kTable, {});
+    const BmpFile pal = indexed(8, colourTable, {});
     const BmpFile b16 = bitFields(image(3, 2, 16, {}), {0xF800, 0x07E0, 0x001F});
     return {
-        {"Empty", {}, reason::kNotBmp},
-        {"Text", text("just some text, named .bmp\n"), reason::kNotBmp},
-        {"OnlyTheFileHeader", test_bmp::truncated(rgb.bytes(), 14), reason::kHeaderCutShort},
-        {"CutInsideTheInfoHeader", test_bmp::truncated(rgb.bytes(), 30), reason::kHeaderCutShort},
+        {"Empty", {}, reason::notBmp},
+        {"Text", text("just some text, named .bmp\n"), reason::notBmp},
+        {"OnlyTheFileHeader", test_bmp::truncated(rgb.bytes(), 14), reason::headerCutShort},
+        {"CutInsideTheInfoHeader", test_bmp::truncated(rgb.bytes(), 30), reason::headerCutShort},
         {"CutInsideTheMasks", test_bmp::truncated(b16.bytes(), 14 + 40 + 6),
-         reason::kHeaderCutShort},
-        {"HeaderSize13", changed(rgb, [](BmpFile& f) { f.headerSize = 13; }), reason::kHeaderSize},
-        {"HeaderSize0", patched32(rgb.bytes(), 14, 0), reason::kHeaderSize},
-        {"HeaderSizeHuge", patched32(rgb.bytes(), 14, 0xFFFFFFF0), reason::kHeaderCutShort},
-        {"WidthZero", patched32(rgb.bytes(), 18, 0), reason::kImageSize},
+         reason::headerCutShort},
+        {"HeaderSize13", changed(rgb, [](BmpFile& f) { f.headerSize = 13; }), reason::headerSize},
+        {"HeaderSize0", patched32(rgb.bytes(), 14, 0), reason::headerSize},
+        {"HeaderSizeHuge", patched32(rgb.bytes(), 14, 0xFFFFFFF0), reason::headerCutShort},
+        {"WidthZero", patched32(rgb.bytes(), 18, 0), reason::imageSize},
         {"WidthNegative", patched32(rgb.bytes(), 18, static_cast<std::uint32_t>(-3)),
-         reason::kImageSize},
-        {"HeightZero", patched32(rgb.bytes(), 22, 0), reason::kImageSize},
-        {"HeightMinimum", patched32(rgb.bytes(), 22, 0x80000000), reason::kImageSize},
+         reason::imageSize},
+        {"HeightZero", patched32(rgb.bytes(), 22, 0), reason::imageSize},
+        {"HeightMinimum", patched32(rgb.bytes(), 22, 0x80000000), reason::imageSize},
         {"CoreWidthZero", changed(withHeader(rgb, 12), [](BmpFile& f) { f.width = 0; }),
-         reason::kImageSize},
-        {"BitCount3", changed(rgb, [](BmpFile& f) { f.bitCount = 3; }), reason::kBitCount},
-        {"BitCount64", changed(rgb, [](BmpFile& f) { f.bitCount = 64; }), reason::kBitCount},
-        {"BitCount0", changed(rgb, [](BmpFile& f) { f.bitCount = 0; }), reason::kBitCount},
+         reason::imageSize},
+        {"BitCount3", changed(rgb, [](BmpFile& f) { f.bitCount = 3; }), reason::bitCount},
+        {"BitCount64", changed(rgb, [](BmpFile& f) { f.bitCount = 64; }), reason::bitCount},
+        {"BitCount0", changed(rgb, [](BmpFile& f) { f.bitCount = 0; }), reason::bitCount},
         {"Jpeg", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kJpeg; }),
-         reason::kCompression},
+         reason::compression},
         {"Png", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kPng; }),
-         reason::kCompression},
+         reason::compression},
         {"UnknownCompression", changed(rgb, [](BmpFile& f) { f.compression = 7; }),
-         reason::kCompression},
+         reason::compression},
         {"BitFieldsOn24Bits", bitFields(rgb, {0xFF0000, 0xFF00, 0xFF}).bytes(),
-         reason::kCompression},
+         reason::compression},
         {"Rle8On24Bits", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kRle8; }),
-         reason::kCompression},
+         reason::compression},
         {"HuffmanIn64ByteHeader",
          changed(indexed(1, {0, 0xFFFFFF}, {}),
                  [](BmpFile& f) {
                      f.headerSize = 64;
                      f.compression = 3;
                  }),
-         reason::kCompression},
+         reason::compression},
         {"RunLength24In64ByteHeader",
          changed(rgb,
                  [](BmpFile& f) {
                      f.headerSize = 64;
                      f.compression = 4;
                  }),
-         reason::kCompression},
-        {"MasksOverlap", bitFields(image(3, 2, 16, {}), {0xF800, 0x0FE0, 0x001F}).bytes(),
-         reason::kMasks},
+         reason::compression},
         {"MaskNotContiguous", bitFields(image(3, 2, 16, {}), {0xF800, 0x07E0, 0x0015}).bytes(),
-         reason::kMasks},
+         reason::masks},
         {"MaskWiderThanThePixel", bitFields(image(3, 2, 16, {}), {0xF8000, 0x07E0, 0x1F}).bytes(),
-         reason::kMasks},
-        {"MasksAllZero", bitFields(image(3, 2, 32, {}), {0, 0, 0}).bytes(), reason::kMasks},
-        {"AlphaMaskOverlaps",
+         reason::masks},
+        {"MasksAllZero", bitFields(image(3, 2, 32, {}), {0, 0, 0}).bytes(), reason::masks},
+        {"AlphaMaskInTwoPieces",
          withHeader(bitFields(image(3, 2, 32, {}), {0xFF0000, 0xFF00, 0xFF, 0xFF000080}), 124)
              .bytes(),
-         reason::kMasks},
+         reason::masks},
         {"ColourCountBeyondTheFile", changed(pal, [](BmpFile& f) { f.colorsUsed = 305402420; }),
-         reason::kColourTable},
+         reason::colourTable},
         {"ColourCountAllOnes", changed(pal, [](BmpFile& f) { f.colorsUsed = 0xFFFFFFFF; }),
-         reason::kColourTable},
+         reason::colourTable},
         {"PixelOffsetBeyondTheEnd",
-         changed(rgb, [](BmpFile& f) { f.pixelOffsetField = 0xFFFFFFFF; }), reason::kPixelOffset},
+         changed(rgb, [](BmpFile& f) { f.pixelOffsetField = 0xFFFFFFFF; }), reason::pixelOffset},
         {"PixelOffsetInsideTheHeaders", changed(rgb, [](BmpFile& f) { f.pixelOffsetField = 20; }),
-         reason::kPixelOffset},
+         reason::pixelOffset},
         {"PixelOffsetInsideTheMasks",
-         changed(b16, [](BmpFile& f) { f.pixelOffsetField = 14 + 40 + 4; }), reason::kPixelOffset},
-        {"WidestWidth", patched32(rgb.bytes(), 18, 0x7FFFFFFF), reason::kCutShort},
-        {"TallestHeight", patched32(rgb.bytes(), 22, 0x7FFFFFFF), reason::kCutShort},
-        {"TallestTopDown", patched32(rgb.bytes(), 22, 0x80000001), reason::kCutShort},
+         changed(b16, [](BmpFile& f) { f.pixelOffsetField = 14 + 40 + 4; }), reason::pixelOffset},
+        {"WidestWidth", patched32(rgb.bytes(), 18, 0x7FFFFFFF), reason::cutShort},
+        {"TallestHeight", patched32(rgb.bytes(), 22, 0x7FFFFFFF), reason::cutShort},
+        {"TallestTopDown", patched32(rgb.bytes(), 22, 0x80000001), reason::cutShort},
         {"RunLengthTopDown",
          changed(pal,
                  [](BmpFile& f) {
@@ -318,7 +327,7 @@ std::vector<BadCase> badCases() {
                      f.topDown = true;
                      f.pixelData = {0, 1};
                  }),
-         reason::kRunsTopDown},
+         reason::runsTopDown},
     };
 }
 
@@ -371,7 +380,7 @@ TEST(BmpCutShort, KeepsTheRowsReadBeforeTheEnd) {
         const Decoded d =
             decode(test_bmp::truncated(f.bytes(), f.pixelOffset() + c.pixelBytes), 2, 4);
         EXPECT_EQ(d.result.code, 3);
-        EXPECT_EQ(d.result.reason, reason::kCutShort);
+        EXPECT_EQ(d.result.reason, reason::cutShort);
         EXPECT_EQ(d.pixels, c.expected);
     }
     // Without the last row's padding the file is complete.

@@ -139,10 +139,10 @@ bool channelMatches(std::uint32_t ours, std::uint32_t ref, int n) {
     return ours == repeatTopBits(v, n);
 }
 
-// kOpaque: our pixels are opaque and the reference's transparent pixels are unwritten ones.
-// kFromReference: the file brings its own alpha.  kOpaqueOverTransparency: our pixels are
+// opaque: our pixels are opaque and the reference's transparent pixels are unwritten ones.
+// fromReference: the file brings its own alpha.  opaqueOverTransparency: our pixels are
 // opaque where the reference reads an alpha channel that we do not take.
-enum class Alpha { kOpaque, kFromReference, kOpaqueOverTransparency };
+enum class Alpha { opaque, fromReference, opaqueOverTransparency };
 
 // Compares against the reference: a transparent reference pixel is one the file leaves
 // unwritten, so it keeps the key colour.  Returns the number of pixels that differ.
@@ -156,11 +156,11 @@ int differences(const Decoded& d, const Pam& ref, const std::vector<int>& bits, 
             bool same = true;
             if (want >> 24 == 0) {
                 // The reference has no colour here to compare.
-                same = alpha == Alpha::kOpaque          ? got == K
-                       : alpha == Alpha::kFromReference ? got >> 24 == 0
-                                                        : got >> 24 == 0xFF;
+                same = alpha == Alpha::opaque          ? got == K
+                       : alpha == Alpha::fromReference ? got >> 24 == 0
+                                                       : got >> 24 == 0xFF;
             } else {
-                const std::uint32_t wantAlpha = alpha == Alpha::kFromReference ? want >> 24 : 0xFF;
+                const std::uint32_t wantAlpha = alpha == Alpha::fromReference ? want >> 24 : 0xFF;
                 same = got >> 24 == wantAlpha;
                 for (int c = 0; c < 3; ++c) {
                     const int shift = 16 - 8 * c;
@@ -196,7 +196,7 @@ TEST(BmpSuite, EveryGoodFileLoadsWithTheExpectedPixels) {
     int files = 0;
     for (const auto& [name, e] : readIndex()) {
         if (e.category != "g") continue;
-        expectMatches(e, 0, Alpha::kOpaque);
+        expectMatches(e, 0, Alpha::opaque);
         ++files;
     }
     EXPECT_EQ(files, 27);
@@ -213,38 +213,38 @@ TEST(BmpSuite, QuestionableFilesOurRulesCoverMatch) {
         Alpha alpha;
     };
     const Q matching[] = {
-        {"pal1p1.bmp", 0, Alpha::kOpaque},
-        {"pal2.bmp", 0, Alpha::kOpaque},
-        {"pal2color.bmp", 0, Alpha::kOpaque},
-        {"pal4rlecut.bmp", 0, Alpha::kOpaque},
-        {"pal4rletrns.bmp", 0, Alpha::kOpaque},
-        {"pal8offs.bmp", 0, Alpha::kOpaque},
-        {"pal8os2-hs.bmp", 0, Alpha::kOpaque},
-        {"pal8os2-sz.bmp", 0, Alpha::kOpaque},
-        {"pal8os2sp.bmp", 0, Alpha::kOpaque},
-        {"pal8os2v2-16.bmp", 0, Alpha::kOpaque},
-        {"pal8os2v2-40sz.bmp", 0, Alpha::kOpaque},
-        {"pal8os2v2-sz.bmp", 0, Alpha::kOpaque},
-        {"pal8os2v2.bmp", 0, Alpha::kOpaque},
-        {"pal8oversizepal.bmp", 0, Alpha::kOpaque},
-        {"pal8rlecut.bmp", 0, Alpha::kOpaque},
-        {"pal8rletrns.bmp", 0, Alpha::kOpaque},
-        {"rgb16-231.bmp", 0, Alpha::kOpaque},
-        {"rgb16-3103.bmp", 0, Alpha::kOpaque},
-        {"rgb16faketrns.bmp", 0, Alpha::kOpaque},
-        {"rgb24largepal.bmp", 0, Alpha::kOpaque},
-        {"rgb24lprof.bmp", 0, Alpha::kOpaque},
-        {"rgb24prof.bmp", 0, Alpha::kOpaque},
-        {"rgb32-111110.bmp", 0, Alpha::kOpaque},
-        {"rgb32-7187.bmp", 0, Alpha::kOpaque},
-        {"rgb32-xbgr.bmp", 0, Alpha::kOpaque},
-        {"rgb32fakealpha.bmp", 0, Alpha::kOpaque},
-        {"rgb32h52.bmp", 0, Alpha::kOpaque},
-        {"rgba32-1.bmp", 0, Alpha::kFromReference},
-        {"rgba32-1010102.bmp", 0, Alpha::kFromReference},
-        {"rgba32-2.bmp", 0, Alpha::kFromReference},
-        {"rgba32-61754.bmp", 0, Alpha::kFromReference},
-        {"rgba32-81284.bmp", 0, Alpha::kFromReference},
+        {"pal1p1.bmp", 0, Alpha::opaque},
+        {"pal2.bmp", 0, Alpha::opaque},
+        {"pal2color.bmp", 0, Alpha::opaque},
+        {"pal4rlecut.bmp", 0, Alpha::opaque},
+        {"pal4rletrns.bmp", 0, Alpha::opaque},
+        {"pal8offs.bmp", 0, Alpha::opaque},
+        {"pal8os2-hs.bmp", 0, Alpha::opaque},
+        {"pal8os2-sz.bmp", 0, Alpha::opaque},
+        {"pal8os2sp.bmp", 0, Alpha::opaque},
+        {"pal8os2v2-16.bmp", 0, Alpha::opaque},
+        {"pal8os2v2-40sz.bmp", 0, Alpha::opaque},
+        {"pal8os2v2-sz.bmp", 0, Alpha::opaque},
+        {"pal8os2v2.bmp", 0, Alpha::opaque},
+        {"pal8oversizepal.bmp", 0, Alpha::opaque},
+        {"pal8rlecut.bmp", 0, Alpha::opaque},
+        {"pal8rletrns.bmp", 0, Alpha::opaque},
+        {"rgb16-231.bmp", 0, Alpha::opaque},
+        {"rgb16-3103.bmp", 0, Alpha::opaque},
+        {"rgb16faketrns.bmp", 0, Alpha::opaque},
+        {"rgb24largepal.bmp", 0, Alpha::opaque},
+        {"rgb24lprof.bmp", 0, Alpha::opaque},
+        {"rgb24prof.bmp", 0, Alpha::opaque},
+        {"rgb32-111110.bmp", 0, Alpha::opaque},
+        {"rgb32-7187.bmp", 0, Alpha::opaque},
+        {"rgb32-xbgr.bmp", 0, Alpha::opaque},
+        {"rgb32fakealpha.bmp", 0, Alpha::opaque},
+        {"rgb32h52.bmp", 0, Alpha::opaque},
+        {"rgba32-1.bmp", 0, Alpha::fromReference},
+        {"rgba32-1010102.bmp", 0, Alpha::fromReference},
+        {"rgba32-2.bmp", 0, Alpha::fromReference},
+        {"rgba32-61754.bmp", 0, Alpha::fromReference},
+        {"rgba32-81284.bmp", 0, Alpha::fromReference},
     };
     for (const Q& q : matching) {
         const auto it = index.find(std::string("q/") + q.file);
@@ -272,7 +272,7 @@ TEST(BmpSuite, AlphaOnlyFromThirtyTwoBitFilesWithLongHeaders) {
     const auto index = readIndex();
     for (const char* file : {"rgb32fakealpha.bmp", "rgba16-4444.bmp", "rgba16-5551.bmp",
                              "rgba16-1924.bmp", "rgba32h56.bmp", "rgba32abf.bmp"})
-        expectMatches(index.at(std::string("q/") + file), 0, Alpha::kOpaqueOverTransparency);
+        expectMatches(index.at(std::string("q/") + file), 0, Alpha::opaqueOverTransparency);
 }
 
 // Into pictures of the files' size, larger and much smaller, under the sanitizers of the
@@ -300,7 +300,7 @@ TEST(BmpSuite, ShortFileKeepsItsThirteenBottomRows) {
     ASSERT_EQ(full.result.code, 0);
     const Decoded cut = decodeInto(suiteDir() / "b" / "shortfile.bmp", 127, 64);
     EXPECT_EQ(cut.result.code, 3);
-    EXPECT_EQ(cut.result.reason, platform::bmp_reason::kCutShort);
+    EXPECT_EQ(cut.result.reason, platform::bmp_reason::cutShort);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 127; ++x) {
             const auto i = static_cast<std::size_t>(y * 127 + x);

@@ -10,16 +10,48 @@
 #include <immintrin.h>
 #endif
 
-#include "pixel_rules.h"
 #include "os/processor_features.h"
+#include "pixel_rules.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000;
-constexpr std::uint32_t kOpaqueKey = kOpaque | pixels::keyColour;
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kCoreHeaderSize = 12;
+constexpr std::uint32_t opaqueAlpha = 0xFF000000;
+constexpr std::uint32_t opaqueKey = opaqueAlpha | pixels::keyColour;
+
+// The file header, and the offsets of the fields read from it.
+constexpr std::size_t fileHeaderSize = 14;
+constexpr std::size_t pixelOffsetField = 10;
+
+// The information header that follows it: its size, the sizes with a meaning of their
+// own, and the offsets of its fields from its start.
+constexpr std::size_t infoSizeField = 0;
+constexpr std::size_t coreHeaderSize = 12;  // 16-bit sizes and 3-byte colour entries
+constexpr std::size_t shortestInfoSize = 16;
+constexpr std::size_t masksInHeaderSize = 52;  // from here on the masks are in the header
+constexpr std::size_t alphaMaskSize = 108;     // from here on 32-bit pixels may bring alpha
+namespace coreField {
+constexpr std::size_t width = 4;
+constexpr std::size_t height = 6;
+constexpr std::size_t bitCount = 10;
+}  // namespace coreField
+namespace infoField {
+constexpr std::size_t width = 4;
+constexpr std::size_t height = 8;
+constexpr std::size_t bitCount = 14;
+constexpr std::size_t compression = 16;
+constexpr std::size_t coloursUsed = 32;
+constexpr std::size_t masks = 40;  // red, green, blue, alpha
+}  // namespace infoField
+
+// The values of the compression field that load.
+namespace compressionCode {
+constexpr std::uint32_t none = 0;
+constexpr std::uint32_t runs8 = 1;
+constexpr std::uint32_t runs4 = 2;
+constexpr std::uint32_t bitFields = 3;       // red, green and blue masks
+constexpr std::uint32_t alphaBitFields = 6;  // and an alpha mask
+}  // namespace compressionCode
 
 std::uint32_t u8(std::span<const std::byte> b, std::size_t at) {
     return std::to_integer<std::uint32_t>(b[at]);
@@ -31,7 +63,7 @@ std::uint32_t u32(std::span<const std::byte> b, std::size_t at) {
     return u16(b, at) | u16(b, at + 2) << 16;
 }
 
-enum class Coding { kPlain, kRle8, kRle4, kBitFields, kUnsupported };
+enum class Coding { plain, rle8, rle4, bitFields, unsupported };
 
 // A bit-field channel: where it sits in the pixel and how its value becomes 8 bits.
 struct Channel {
@@ -65,16 +97,41 @@ bool contiguous(std::uint32_t m) {
     return (low & (low + 1)) == 0;
 }
 
-// The facts a file's headers give, checked against the file.
+// The headers' fields, each read once from where its header keeps it.  Fields beyond the
+// end of a shorter information header read 0.
+struct Headers {
+    std::size_t pixelOffset = 0;
+    std::size_t infoSize = 0;
+    bool core = false;
+    // The kinds between 16 and 64 bytes other than 40, 52 and 56, in which compression 3 and
+    // 4 mean fax coding and 24-bit runs.
+    bool twoDimensional = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // negative for rows stored top-down
+    int bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t coloursUsed = 0;
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+
+    // Where what follows the headers starts: masks, the colour table or the pixels.
+    std::size_t end() const { return fileHeaderSize + infoSize; }
+};
+
+// The image as the decoder reads it, checked against the file.
 struct Layout {
     std::int64_t width = 0;
     std::int64_t rows = 0;
     bool topDown = false;
     int bitCount = 0;
-    Coding coding = Coding::kPlain;
+    Coding coding = Coding::plain;
     std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (alpha 0: opaque)
+    std::size_t tableStart = 0;            // after the headers and any masks that follow them
     std::size_t pixelOffset = 0;
+
+    bool runs() const { return coding == Coding::rle8 || coding == Coding::rle4; }
 };
+
+using Palette = std::array<std::uint32_t, 256>;
 
 // Where the decoded pixels go: the picture's rows, of which only the overlap is written.
 struct Target {
@@ -95,7 +152,7 @@ struct Target {
 };
 
 void decodeIndexedRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, int bitCount,
-                      const std::array<std::uint32_t, 256>& palette) {
+                      const Palette& palette) {
     if (bitCount == 8) {
         for (std::int64_t x = 0; x < n; ++x)
             dst[x] = palette[std::to_integer<std::uint8_t>(src[x])];
@@ -121,18 +178,18 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
         for (; x + 4 <= n; x += 4, in += 12) {
             std::uint32_t w[3];
             std::memcpy(w, in, sizeof w);
-            out[x] = kOpaque | (w[0] & 0xFFFFFF);
-            out[x + 1] = kOpaque | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
-            out[x + 2] = kOpaque | w[1] >> 16 | (w[2] & 0xFF) << 16;
-            out[x + 3] = kOpaque | w[2] >> 8;
-            keys |= (out[x] == kOpaqueKey) | (out[x + 1] == kOpaqueKey) |
-                    (out[x + 2] == kOpaqueKey) | (out[x + 3] == kOpaqueKey);
+            out[x] = opaqueAlpha | (w[0] & 0xFFFFFF);
+            out[x + 1] = opaqueAlpha | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
+            out[x + 2] = opaqueAlpha | w[1] >> 16 | (w[2] & 0xFF) << 16;
+            out[x + 3] = opaqueAlpha | w[2] >> 8;
+            keys |= (out[x] == opaqueKey) | (out[x + 1] == opaqueKey) |
+                    (out[x + 2] == opaqueKey) | (out[x + 3] == opaqueKey);
         }
     }
     for (; x < n; ++x, in += 3) {
-        out[x] = kOpaque | std::to_integer<std::uint32_t>(in[2]) << 16 |
+        out[x] = opaqueAlpha | std::to_integer<std::uint32_t>(in[2]) << 16 |
                  std::to_integer<std::uint32_t>(in[1]) << 8 | std::to_integer<std::uint32_t>(in[0]);
-        keys |= out[x] == kOpaqueKey;
+        keys |= out[x] == opaqueKey;
     }
     return keys != 0;
 }
@@ -141,14 +198,14 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
 // Each 16-byte load holds four whole pixels and a third of the next; the shuffle spreads
 // the four into 32-bit lanes.  A load reaches into the sixth pixel from where it starts,
 // so the loop leaves the last pixels of a row, fewer than 18, to the portable form.
-constexpr std::size_t kLoadReach = 6;
+constexpr std::size_t loadReach = 6;
 
-constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t cacheLine = 64;
 
 // Pixels before the first one at the start of a cache line.
 std::size_t pixelsBeforeLineStart(std::span<std::uint32_t> dst) {
-    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % kCacheLine;
-    return std::min(dst.size(), past == 0 ? 0 : (kCacheLine - past) / sizeof(std::uint32_t));
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(dst.data()) % cacheLine;
+    return std::min(dst.size(), past == 0 ? 0 : (cacheLine - past) / sizeof(std::uint32_t));
 }
 
 // The stores bypass the cache: a loaded picture is not read again soon, and the background
@@ -164,14 +221,14 @@ __attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> s
     const std::byte* in = src.data() + 3 * head;
     std::uint32_t* out = dst.data();
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    const __m128i key = _mm_set1_epi32(static_cast<int>(kOpaqueKey));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaqueAlpha));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(opaqueKey));
     __m128i keys = _mm_setzero_si128();
     std::size_t x = head;
-    for (; x + 12 + kLoadReach <= n; x += 16, in += 48) {
+    for (; x + 12 + loadReach <= n; x += 16, in += 48) {
         for (std::size_t part = 0; part < 4; ++part) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12 * part));
-            const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque);
+            const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(bytes, spread), alpha);
             keys = _mm_or_si128(keys, _mm_cmpeq_epi32(pixels, key));
             _mm_stream_si128(reinterpret_cast<__m128i*>(out + x + 4 * part), pixels);
         }
@@ -189,7 +246,7 @@ void orderStreamedStores() {
 #endif
 }
 
-constexpr Rgb24Kernel kRgb24Kernels[] = {
+constexpr Rgb24Kernel rgb24Kernels[] = {
     {"portable", rgb24RowPortable},
 #if defined(__x86_64__)
     {"ssse3", rgb24RowSsse3},
@@ -203,7 +260,7 @@ std::size_t rgb24KernelCount() {
     return 1;
 }
 
-const Rgb24Row fastestRgb24Row = kRgb24Kernels[rgb24KernelCount() - 1].run;
+const Rgb24Row fastestRgb24Row = rgb24Kernels[rgb24KernelCount() - 1].run;
 
 // Whether a decoded row holds a key pixel; the row is still in the cache.
 bool holdsKey(const std::uint32_t* row, std::int64_t n) {
@@ -228,7 +285,7 @@ struct BitFieldPixels {
     void decodeRow(const std::byte* src, std::uint32_t* dst, std::int64_t n, int bitCount) const {
         if (plain32) {
             for (std::int64_t x = 0; x < n; ++x, src += 4) {
-                dst[x] = kOpaque | std::to_integer<std::uint32_t>(src[2]) << 16 |
+                dst[x] = opaqueAlpha | std::to_integer<std::uint32_t>(src[2]) << 16 |
                          std::to_integer<std::uint32_t>(src[1]) << 8 |
                          std::to_integer<std::uint32_t>(src[0]);
             }
@@ -274,8 +331,8 @@ class WrittenRows {
     bool keyFree_;
 };
 
-BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
-                     const std::array<std::uint32_t, 256>& palette, const Target& target) {
+BmpResult decodeRows(std::span<const std::byte> file, const Layout& l, const Palette& palette,
+                     const Target& target) {
     const std::uint64_t bits =
         static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.bitCount);
     const std::uint64_t stride = (bits + 31) / 32 * 4;
@@ -290,7 +347,7 @@ BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
     std::uint64_t offset = 0;
     for (std::int64_t r = 0; r < l.rows; ++r, offset += stride) {
         if (offset > data.size() || rowPixelBytes > data.size() - offset)
-            return written.finish(refuse(bmp_reason::kCutShort));
+            return written.finish(refuse(bmp_reason::cutShort));
         const std::int64_t y = l.topDown ? r : l.rows - 1 - r;
         if (y >= target.height) continue;
         const std::byte* src = data.data() + offset;
@@ -319,9 +376,9 @@ BmpResult decodeRows(std::span<const std::byte> file, const Layout& l,
 // Run-length data: runs and literal stretches of colour indices, with escapes for the
 // end of a row, the end of the image and a jump ahead.  Rows count from the bottom.
 // Pixels the stream jumps over keep the picture's value.
-BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
-                     const std::array<std::uint32_t, 256>& palette, const Target& target) {
-    const bool four = l.coding == Coding::kRle4;
+BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l, const Palette& palette,
+                     const Target& target) {
+    const bool four = l.coding == Coding::rle4;
     const std::span<const std::byte> data = file.subspan(l.pixelOffset);
     std::size_t pos = 0;
     std::int64_t x = 0;
@@ -338,13 +395,13 @@ BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
     for (;;) {
         // A stream may stop without its end mark once every row is done.
         if (data.size() - pos < 2)
-            return y >= l.rows ? BmpResult{} : refuse(bmp_reason::kRunsBreakOff);
+            return y >= l.rows ? BmpResult{} : refuse(bmp_reason::runsBreakOff);
         const std::uint32_t count = u8(data, pos);
         const std::uint32_t value = u8(data, pos + 1);
         pos += 2;
         if (count > 0) {
             for (std::int64_t i = 0; i < count; ++i) {
-                if (x >= l.width || y >= l.rows) return refuse(bmp_reason::kRunsOutside);
+                if (x >= l.width || y >= l.rows) return refuse(bmp_reason::runsOutside);
                 put(nibbleOrByte(value, i));
             }
             continue;
@@ -352,25 +409,25 @@ BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
         switch (value) {
             case 0:  // end of row
                 x = 0;
-                if (++y > l.rows) return refuse(bmp_reason::kRunsOutside);
+                if (++y > l.rows) return refuse(bmp_reason::runsOutside);
                 break;
             case 1:  // end of image
                 return {};
             case 2: {  // jump right and up
-                if (data.size() - pos < 2) return refuse(bmp_reason::kRunsBreakOff);
+                if (data.size() - pos < 2) return refuse(bmp_reason::runsBreakOff);
                 x += u8(data, pos);
                 y += u8(data, pos + 1);
                 pos += 2;
                 if (x > l.width || y > l.rows || (y == l.rows && x > 0))
-                    return refuse(bmp_reason::kRunsOutside);
+                    return refuse(bmp_reason::runsOutside);
                 break;
             }
             default: {  // a literal stretch of `value` pixels, padded to a 16-bit boundary
                 const std::size_t bytes = four ? (value + 1) / 2 : value;
                 for (std::int64_t i = 0; i < value; ++i) {
                     const std::size_t at = pos + static_cast<std::size_t>(four ? i / 2 : i);
-                    if (at >= data.size()) return refuse(bmp_reason::kRunsBreakOff);
-                    if (x >= l.width || y >= l.rows) return refuse(bmp_reason::kRunsOutside);
+                    if (at >= data.size()) return refuse(bmp_reason::runsBreakOff);
+                    if (x >= l.width || y >= l.rows) return refuse(bmp_reason::runsOutside);
                     put(nibbleOrByte(u8(data, at), i));
                 }
                 pos += bytes + bytes % 2;
@@ -381,49 +438,68 @@ BmpResult decodeRuns(std::span<const std::byte> file, const Layout& l,
     }
 }
 
-}  // namespace
+// Why a file is refused, one of bmp_reason; empty while nothing is wrong.
+using Refusal = std::string_view;
 
-std::span<const Rgb24Kernel> availableRgb24Kernels() {
-    static const std::size_t count = rgb24KernelCount();
-    return std::span(kRgb24Kernels, count);
+Refusal readHeaders(std::span<const std::byte> file, Headers& h) {
+    if (file.size() < 2 || file[0] != std::byte{'B'} || file[1] != std::byte{'M'})
+        return bmp_reason::notBmp;
+    if (file.size() < fileHeaderSize + 4) return bmp_reason::headerCutShort;
+    const std::size_t infoSize = u32(file, fileHeaderSize + infoSizeField);
+    if (infoSize < coreHeaderSize || (infoSize > coreHeaderSize && infoSize < shortestInfoSize))
+        return bmp_reason::headerSize;
+    if (infoSize > file.size() - fileHeaderSize) return bmp_reason::headerCutShort;
+    const std::span<const std::byte> info = file.subspan(fileHeaderSize, infoSize);
+    auto field32 = [&](std::size_t at) { return at + 4 <= info.size() ? u32(info, at) : 0; };
+
+    h.pixelOffset = u32(file, pixelOffsetField);
+    h.infoSize = infoSize;
+    h.core = infoSize == coreHeaderSize;
+    h.twoDimensional = infoSize > coreHeaderSize && infoSize <= 64 && infoSize != 40 &&
+                       infoSize != 52 && infoSize != 56;
+    if (h.core) {
+        h.width = u16(info, coreField::width);
+        h.height = u16(info, coreField::height);
+        h.bitCount = static_cast<int>(u16(info, coreField::bitCount));
+        return {};
+    }
+    h.width = static_cast<std::int32_t>(u32(info, infoField::width));
+    h.height = static_cast<std::int32_t>(u32(info, infoField::height));
+    h.bitCount = static_cast<int>(u16(info, infoField::bitCount));
+    h.compression = field32(infoField::compression);
+    h.coloursUsed = field32(infoField::coloursUsed);
+    for (std::size_t i = 0; i < h.masks.size(); ++i)
+        h.masks[i] = field32(infoField::masks + 4 * i);
+    return {};
 }
 
-BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture) {
-    const std::size_t size = file.size();
-    if (size < 2 || file[0] != std::byte{'B'} || file[1] != std::byte{'M'})
-        return refuse(bmp_reason::kNotBmp);
-    if (size < kFileHeaderSize + 4) return refuse(bmp_reason::kHeaderCutShort);
-    const std::uint32_t headerSize = u32(file, kFileHeaderSize);
-    if (headerSize < kCoreHeaderSize || (headerSize > kCoreHeaderSize && headerSize < 16))
-        return refuse(bmp_reason::kHeaderSize);
-    if (headerSize > size - kFileHeaderSize) return refuse(bmp_reason::kHeaderCutShort);
-    const std::size_t h = kFileHeaderSize;
-    const bool core = headerSize == kCoreHeaderSize;
-    // The two-dimensional variants between 16 and 64 bytes give compression 3 and 4 other
-    // meanings (and this decoder refuses both).
-    const bool twoDimensional = headerSize > 12 && headerSize <= 64 && headerSize != 40 &&
-                                headerSize != 52 && headerSize != 56;
-    auto field32 = [&](std::size_t at) { return at + 4 <= headerSize ? u32(file, h + at) : 0; };
-
-    Layout l;
-    std::uint32_t compression = 0;
-    std::uint32_t coloursUsed = 0;
-    if (core) {
-        l.width = u16(file, h + 4);
-        l.rows = u16(file, h + 6);
-        l.bitCount = static_cast<int>(u16(file, h + 10));
-    } else {
-        l.width = static_cast<std::int32_t>(u32(file, h + 4));
-        const auto height = static_cast<std::int32_t>(u32(file, h + 8));
-        if (height == std::numeric_limits<std::int32_t>::min())
-            return refuse(bmp_reason::kImageSize);
-        l.topDown = height < 0;
-        l.rows = l.topDown ? -static_cast<std::int64_t>(height) : height;
-        l.bitCount = static_cast<int>(u16(file, h + 14));
-        compression = field32(16);
-        coloursUsed = field32(32);
+Coding codingOf(const Headers& h) {
+    switch (h.compression) {
+        case compressionCode::none:
+            return Coding::plain;
+        case compressionCode::runs8:
+            return h.bitCount == 8 ? Coding::rle8 : Coding::unsupported;
+        case compressionCode::runs4:
+            return h.bitCount == 4 ? Coding::rle4 : Coding::unsupported;
+        case compressionCode::bitFields:
+        case compressionCode::alphaBitFields:
+            return !h.twoDimensional && (h.bitCount == 16 || h.bitCount == 32)
+                       ? Coding::bitFields
+                       : Coding::unsupported;
+        default:
+            return Coding::unsupported;
     }
-    if (l.width <= 0 || l.rows <= 0) return refuse(bmp_reason::kImageSize);
+}
+
+// The image's size, the order of its rows, the size of its pixels and their coding.
+Refusal validate(const Headers& h, Layout& l) {
+    // A height of -2^31 has no positive counterpart among the header's values.
+    if (h.height == std::numeric_limits<std::int32_t>::min()) return bmp_reason::imageSize;
+    l.width = h.width;
+    l.topDown = h.height < 0;
+    l.rows = l.topDown ? -h.height : h.height;
+    if (l.width <= 0 || l.rows <= 0) return bmp_reason::imageSize;
+    l.bitCount = h.bitCount;
     switch (l.bitCount) {
         case 1:
         case 2:
@@ -434,86 +510,91 @@ BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture)
         case 32:
             break;
         default:
-            return refuse(bmp_reason::kBitCount);
+            return bmp_reason::bitCount;
     }
+    l.coding = codingOf(h);
+    if (l.coding == Coding::unsupported) return bmp_reason::compression;
+    if (l.runs() && l.topDown) return bmp_reason::runsTopDown;
+    return {};
+}
 
-    std::size_t masksAfterHeader = 0;
-    switch (compression) {
-        case 0:
-            l.coding = Coding::kPlain;
-            break;
-        case 1:
-            l.coding = l.bitCount == 8 ? Coding::kRle8 : Coding::kUnsupported;
-            break;
-        case 2:
-            l.coding = l.bitCount == 4 ? Coding::kRle4 : Coding::kUnsupported;
-            break;
-        case 3:
-        case 6:
-            l.coding = !twoDimensional && (l.bitCount == 16 || l.bitCount == 32)
-                           ? Coding::kBitFields
-                           : Coding::kUnsupported;
-            if (headerSize < 52) masksAfterHeader = compression == 3 ? 3 : 4;
-            break;
-        default:
-            l.coding = Coding::kUnsupported;
-            break;
+// The channels' masks: those of bit-field files from the header or from the words that
+// follow a header too short to hold them, the fixed ones for other 16- and 32-bit pixels.
+// Each channel is read from its own mask, so masks may overlap; each must be one run of
+// bits inside the pixel.
+Refusal readMasks(std::span<const std::byte> file, const Headers& h, Layout& l) {
+    l.tableStart = h.end();
+    if (l.coding != Coding::bitFields) {
+        if (l.bitCount == 16) l.masks = {0x7C00, 0x03E0, 0x001F, 0};
+        if (l.bitCount == 32) l.masks = {0xFF0000, 0xFF00, 0xFF, 0};
+        return {};
     }
-    if (l.coding == Coding::kUnsupported) return refuse(bmp_reason::kCompression);
-    const bool runs = l.coding == Coding::kRle8 || l.coding == Coding::kRle4;
-    if (runs && l.topDown) return refuse(bmp_reason::kRunsTopDown);
-
-    std::size_t tableStart = h + headerSize;
-    if (l.coding == Coding::kBitFields) {
-        if (masksAfterHeader > 0) {
-            if (size - tableStart < 4 * masksAfterHeader)
-                return refuse(bmp_reason::kHeaderCutShort);
-            for (std::size_t i = 0; i < masksAfterHeader; ++i)
-                l.masks[i] = u32(file, tableStart + 4 * i);
-            tableStart += 4 * masksAfterHeader;
-        } else {
-            for (std::size_t i = 0; i < 4; ++i)
-                l.masks[i] = field32(40 + 4 * i);
-        }
-        // Only 32-bit pixels under a header of 108 bytes or more bring their own alpha.
-        if (l.bitCount != 32 || headerSize < 108) l.masks[3] = 0;
-        const std::uint64_t pixelBits = (std::uint64_t{1} << l.bitCount) - 1;
-        std::uint32_t seen = 0;
-        for (std::uint32_t m : l.masks) {
-            if ((m & seen) != 0 || m > pixelBits || !contiguous(m))
-                return refuse(bmp_reason::kMasks);
-            seen |= m;
-        }
-        if ((l.masks[0] | l.masks[1] | l.masks[2]) == 0) return refuse(bmp_reason::kMasks);
-    } else if (l.bitCount == 16) {
-        l.masks = {0x7C00, 0x03E0, 0x001F, 0};
-    } else if (l.bitCount == 32) {
-        l.masks = {0xFF0000, 0xFF00, 0xFF, 0};
+    if (h.infoSize < masksInHeaderSize) {
+        const std::size_t following = h.compression == compressionCode::bitFields ? 3 : 4;
+        if (file.size() - l.tableStart < 4 * following) return bmp_reason::headerCutShort;
+        for (std::size_t i = 0; i < following; ++i)
+            l.masks[i] = u32(file, l.tableStart + 4 * i);
+        l.tableStart += 4 * following;
+    } else {
+        l.masks = h.masks;
     }
-
-    l.pixelOffset = u32(file, 10);
-    if (l.pixelOffset < tableStart || l.pixelOffset > size) return refuse(bmp_reason::kPixelOffset);
-
-    std::array<std::uint32_t, 256> palette;
-    palette.fill(kOpaque);  // indices beyond the table are black
-    if (l.bitCount <= 8) {
-        const std::size_t entrySize = core ? 3 : 4;
-        const std::size_t entries = std::size_t{1} << l.bitCount;
-        if (coloursUsed != 0 && coloursUsed > (size - tableStart) / entrySize)
-            return refuse(bmp_reason::kColourTable);
-        // A count of 0 means the full table, as far as the pixels leave room for it.
-        std::size_t count =
-            coloursUsed == 0 ? entries : std::min<std::size_t>(coloursUsed, entries);
-        count = std::min(count, (l.pixelOffset - tableStart) / entrySize);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t at = tableStart + i * entrySize;
-            palette[i] = kOpaque | u8(file, at + 2) << 16 | u8(file, at + 1) << 8 | u8(file, at);
-        }
+    if (l.bitCount != 32 || h.infoSize < alphaMaskSize) l.masks[3] = 0;
+    const std::uint64_t pixelBits = (std::uint64_t{1} << l.bitCount) - 1;
+    for (std::uint32_t m : l.masks) {
+        if (m > pixelBits || !contiguous(m)) return bmp_reason::masks;
     }
+    if ((l.masks[0] | l.masks[1] | l.masks[2]) == 0) return bmp_reason::masks;
+    return {};
+}
+
+Refusal locatePixels(std::span<const std::byte> file, const Headers& h, Layout& l) {
+    l.pixelOffset = h.pixelOffset;
+    if (l.pixelOffset < l.tableStart || l.pixelOffset > file.size()) return bmp_reason::pixelOffset;
+    return {};
+}
+
+// The colour table of 1- to 8-bit pixels, between the headers and the pixels.  Indices
+// beyond it read black.
+Refusal readColourTable(std::span<const std::byte> file, const Headers& h, const Layout& l,
+                        Palette& palette) {
+    palette.fill(opaqueAlpha);
+    if (l.bitCount > 8) return {};
+    const std::size_t entrySize = h.core ? 3 : 4;
+    const std::size_t entries = std::size_t{1} << l.bitCount;
+    if (h.coloursUsed != 0 && h.coloursUsed > (file.size() - l.tableStart) / entrySize)
+        return bmp_reason::colourTable;
+    // A count of 0 means the full table, as far as the pixels leave room for it.
+    std::size_t count =
+        h.coloursUsed == 0 ? entries : std::min<std::size_t>(h.coloursUsed, entries);
+    count = std::min(count, (l.pixelOffset - l.tableStart) / entrySize);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = l.tableStart + i * entrySize;
+        palette[i] = opaqueAlpha | u8(file, at + 2) << 16 | u8(file, at + 1) << 8 | u8(file, at);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::span<const Rgb24Kernel> availableRgb24Kernels() {
+    static const std::size_t count = rgb24KernelCount();
+    return std::span(rgb24Kernels, count);
+}
+
+BmpResult decodeBmp(std::span<const std::byte> file, const PictureView& picture) {
+    Headers headers;
+    Layout layout;
+    Palette palette;
+    Refusal why = readHeaders(file, headers);
+    if (why.empty()) why = validate(headers, layout);
+    if (why.empty()) why = readMasks(file, headers, layout);
+    if (why.empty()) why = locatePixels(file, headers, layout);
+    if (why.empty()) why = readColourTable(file, headers, layout, palette);
+    if (!why.empty()) return refuse(why);
 
     const Target target(picture);
-    if (runs) return decodeRuns(file, l, palette, target);
-    const BmpResult result = decodeRows(file, l, palette, target);
+    if (layout.runs()) return decodeRuns(file, layout, palette, target);
+    const BmpResult result = decodeRows(file, layout, palette, target);
     orderStreamedStores();
     return result;
 }

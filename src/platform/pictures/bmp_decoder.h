@@ -8,9 +8,10 @@
 //
 // What loads: the 12-byte core header and every information header of 16 bytes or more;
 // 1, 2, 4, 8, 16, 24 and 32 bits per pixel; run-length data of 8 and 4 bits (pixels the
-// stream jumps over keep the picture's value); bit fields at 16 and 32 bits, narrow
-// channels widened by repeating their top bits and wide ones cut to their top 8.  Pixels
-// are opaque unless a 32-bit file with a header of 108 bytes or more gives an alpha mask.
+// stream jumps over keep the picture's value); bit fields at 16 and 32 bits, each channel
+// read from its own mask (masks may overlap), narrow channels widened by repeating their
+// top bits and wide ones cut to their top 8.  Pixels are opaque unless a 32-bit file with
+// a header of 108 bytes or more gives an alpha mask.
 // A colour index beyond the table reads black; a table longer than the indices can reach
 // is used as far as they reach.  Between 16 and 64 bytes (other than 40, 52 and 56) the
 // header is the two-dimensional kind, whose compression codes 3 and 4 mean fax coding and
@@ -28,19 +29,19 @@ namespace platform {
 
 // Why a file was refused; tests compare against these.
 namespace bmp_reason {
-inline constexpr std::string_view kNotBmp = "not a BMP file";
-inline constexpr std::string_view kHeaderCutShort = "file ends inside the headers";
-inline constexpr std::string_view kHeaderSize = "unknown header size";
-inline constexpr std::string_view kImageSize = "width or height out of range";
-inline constexpr std::string_view kBitCount = "unsupported bit count";
-inline constexpr std::string_view kCompression = "unsupported compression";
-inline constexpr std::string_view kMasks = "unusable bit-field masks";
-inline constexpr std::string_view kColourTable = "colour table beyond the file";
-inline constexpr std::string_view kPixelOffset = "pixel offset outside the file";
-inline constexpr std::string_view kCutShort = "file ends before the last row";
-inline constexpr std::string_view kRunsBreakOff = "run-length data ends early";
-inline constexpr std::string_view kRunsOutside = "run-length data runs outside the image";
-inline constexpr std::string_view kRunsTopDown = "run-length image stored top-down";
+inline constexpr std::string_view notBmp = "not a BMP file";
+inline constexpr std::string_view headerCutShort = "file ends inside the headers";
+inline constexpr std::string_view headerSize = "unknown header size";
+inline constexpr std::string_view imageSize = "width or height out of range";
+inline constexpr std::string_view bitCount = "unsupported bit count";
+inline constexpr std::string_view compression = "unsupported compression";
+inline constexpr std::string_view masks = "unusable bit-field masks";
+inline constexpr std::string_view colourTable = "colour table beyond the file";
+inline constexpr std::string_view pixelOffset = "pixel offset outside the file";
+inline constexpr std::string_view cutShort = "file ends before the last row";
+inline constexpr std::string_view runsBreakOff = "run-length data ends early";
+inline constexpr std::string_view runsOutside = "run-length data runs outside the image";
+inline constexpr std::string_view runsTopDown = "run-length image stored top-down";
 }  // namespace bmp_reason
 
 struct BmpResult {
