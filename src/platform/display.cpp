@@ -6,6 +6,7 @@
 #include "backend.h"
 #include "drawing/screen.h"
 #include "os/program_path.h"
+#include "os/standard_streams.h"
 #include "platform.h"
 
 namespace {
@@ -34,6 +35,12 @@ struct WindowCloser {
 };
 
 bool windowOpened = false;
+
+// Runs when the program is loaded, before any other initialisation of ours can open a file
+// and long before the display's connection is made.
+[[gnu::constructor(101)]] void openStandardStreamsFirst() {
+    platform::os::openClosedStandardStreams();
+}
 
 }  // namespace
 
