@@ -376,6 +376,34 @@ TEST_F(RealWindow, AltEnterSwitchesToFullScreenAndBackAndTypesNothing) {
     EXPECT_EQ(nextKey(), "");
 }
 
+// No window manager answers on this X server, so the X window never changes its size: after
+// full screen and back, every pixel it shows must be the screen's again, at 1 x.
+TEST_F(RealWindow, FullScreenAndBackShowsEveryPixelOfTheScreenAgain) {
+    lockScreen();
+    drawMarks();
+    unlockScreen();
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+        settle();
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(platform::sdl::window(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    const WindowImage shown;
+    ASSERT_EQ(shown.width(), 800);
+    ASSERT_EQ(shown.height(), 600);
+    const std::span<const std::uint32_t> screen = platform::screenPixels();
+    int differing = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x)
+            differing += shown.at(x, y) != (black | screen[std::size_t(y) * 800 + x]);
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the window that differ from the screen";
+}
+
 // A client of its own that takes the keyboard focus away from the game's window and gives
 // it back, while xdotool holds keys down through the X server.
 class FocusThief {

@@ -24,6 +24,7 @@
 #include "input/keyboard.h"
 #include "sdl_presenter.h"
 #include "sdl_window.h"
+#include "x11_failures.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ struct WindowParts {
     VideoSubsystem video;  // first made, last gone
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::optional<platform::sdl::Presenter> presenter;  // destroyed before the window
+    SDL_Point sizeBeforeFullScreen{};
 };
 
 std::optional<WindowParts> display;
@@ -117,6 +119,31 @@ platform::keys::Modifiers modifiersOf(Uint16 mod) {
             .alt = (mod & KMOD_ALT) != 0,
             .capsLock = (mod & KMOD_CAPS) != 0,
             .numLock = (mod & KMOD_NUM) != 0};
+}
+
+// ---- The X window ---------------------------------------------------------------------
+
+// The X window that shows the game, or 0 where another display system shows it.
+::Window x11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+// SDL passes on no news of the window's destruction, so the X server's own is watched for:
+// once another program has destroyed the window, there is nothing left to show the game in.
+void watchForDestruction(SDL_Window* window) {
+    const ::Window x11Window = x11WindowOf(window);
+    if (x11Window == 0) return;
+    platform::sdl::x11::watchGameWindow(x11Window);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window) {
+    if (message.subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = message.msg.x11.event;
+    return event.type == DestroyNotify && event.xdestroywindow.window == x11WindowOf(window);
 }
 
 // ---- Opening ----------------------------------------------------------------------------
@@ -194,9 +221,19 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
     }
 }
 
-void toggleFullScreen(SDL_Window* window) {
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Where no window manager answers, the X window never leaves its size, yet SDL takes the
+// desktop's for the window's and keeps it after full screen too: frames would go on being
+// drawn for the desktop into the window, cut off and scaled.  So leaving full screen asks
+// for the size from before by name, which SDL then holds to whoever answers.
+void toggleFullScreen(WindowParts& d) {
+    SDL_Window* window = d.window.get();
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, d.sizeBeforeFullScreen.x, d.sizeBeforeFullScreen.y);
+    } else {
+        SDL_GetWindowSize(window, &d.sizeBeforeFullScreen.x, &d.sizeBeforeFullScreen.y);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
 }
 
 void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
@@ -204,7 +241,7 @@ void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     const Modifiers modifiers = modifiersOf(key.mod);
     if (togglesFullScreen(key.scancode, modifiers)) {
-        if (!event.repeat) toggleFullScreen(d.window.get());
+        if (!event.repeat) toggleFullScreen(d);
         return;
     }
     // A held key stays held however often it repeats.
@@ -274,6 +311,7 @@ namespace platform::backend {
 
 bool openWindow(std::string_view title) {
     if (display) return true;
+    sdl::x11::endProgramOnDisplayFailure(title);
     WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
@@ -285,6 +323,7 @@ bool openWindow(std::string_view title) {
     d.presenter = sdl::Presenter::create(d.window.get());
     if (!d.presenter) return false;
     SDL_StopTextInput();
+    watchForDestruction(d.window.get());
     display = std::move(d);
     if (!hasFocus(display->window.get())) keyboard::loseFocus();
     return true;
@@ -318,6 +357,10 @@ void pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 redraw |= handleWindowEvent(*display, event.window);
+                break;
+            case SDL_SYSWMEVENT:
+                if (destroysWindow(*event.syswm.msg, display->window.get()))
+                    sdl::x11::endProgramWindowDestroyed();
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 display->presenter->recreateTexture();
