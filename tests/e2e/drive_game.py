@@ -223,13 +223,9 @@ class Game:
 
     def __init__(self, display_env, command, folder):
         self.stderr = tempfile.TemporaryFile()
-        # In a sanitizer build, the leak check at exit reports one-off allocations of the
-        # system's display libraries (libdbus, libraries loaded and unloaded at run time)
-        # that no suppression can name; it would change the exit status the tests check.
-        # The game's own leaks are checked by the in-process tests.
-        env = dict(display_env)
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        self.process = subprocess.Popen(command, cwd=folder, env=env,
+        # A sanitizer build checks for leaks at exit, with its one known leak of the
+        # toolkit's forgiven inside the program: an exit status of 0 means none.
+        self.process = subprocess.Popen(command, cwd=folder, env=display_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr, preexec_fn=die_with_driver)
 
