@@ -19,13 +19,11 @@
 
 namespace {
 
-constexpr std::uint32_t key = 0xFFFF00FFu;
-
 std::uint32_t randomOpaque(std::mt19937& random) {
     std::uint32_t p = 0;
     do {
         p = 0xFF000000u | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
-    } while ((p & 0xFFFFFFu) == 0xFF00FFu);
+    } while ((p & 0xFFFFFFu) == keyColour);
     return p;
 }
 
@@ -54,7 +52,7 @@ Picture makePicture(int width, int height, bool (*inside)(int, int), std::mt1993
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             view.pixels[static_cast<std::size_t>(y * width + x)] =
-                inside(x, y) ? randomOpaque(random) : key;
+                inside(x, y) ? randomOpaque(random) : opaqueKeyColour;
         }
     }
     platform::pictureChanged(picture);

@@ -42,12 +42,11 @@ namespace {
 
 enum class Part { frame, background, pictures };
 
-constexpr std::uint32_t keyPixel = 0xFFFF00FFu;
 constexpr std::uint32_t rgbMask = 0x00FFFFFFu;
 constexpr int peerAlpha = 61;
 
 bool isKey(std::uint32_t pixel) {
-    return (pixel & rgbMask) == (keyPixel & rgbMask);
+    return (pixel & rgbMask) == keyColour;
 }
 
 std::size_t screenPixelCount() {
@@ -152,7 +151,8 @@ class SdlFrame {
             if (setUp == SdlSetUp::fastest && picture == work.background) {
                 SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
             } else {
-                const Uint32 key = fast ? keyPixel : SDL_MapRGB(surface->format, 0xFF, 0x00, 0xFF);
+                const Uint32 key =
+                    fast ? opaqueKeyColour : SDL_MapRGB(surface->format, 0xFF, 0x00, 0xFF);
                 SDL_SetColorKey(surface.get(), SDL_TRUE, key);
                 if (fast) SDL_SetSurfaceRLE(surface.get(), 1);
             }

@@ -15,7 +15,7 @@ namespace {
 template <int W, int H>
 void decodeInto(std::span<const std::byte> file) {
     static std::array<std::uint32_t, W * H> pixels;
-    pixels.fill(0xFFFF00FF);
+    pixels.fill(opaqueKeyColour);
     const platform::BmpResult r = platform::decodeBmp(file, platform::PictureView{W, H, pixels});
     if (r.code != 0 && r.code != 3) std::abort();
     if ((r.code == 0) != r.reason.empty()) std::abort();
@@ -24,7 +24,7 @@ void decodeInto(std::span<const std::byte> file) {
     if (begin < end && (begin < 0 || end > H)) std::abort();
     for (int y = begin; y < end; ++y)
         for (int x = 0; x < W; ++x)
-            if ((pixels[static_cast<std::size_t>(y * W + x)] & 0xFFFFFF) == 0xFF00FF) std::abort();
+            if ((pixels[static_cast<std::size_t>(y * W + x)] & 0xFFFFFF) == keyColour) std::abort();
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "platform.h"
+
 namespace platform::pixels {
 
 inline constexpr std::uint32_t rgbMask = 0x00FFFFFFu;
-inline constexpr std::uint32_t keyColour = 0x00FF00FFu;
 
 // The alpha byte takes no part in recognising the key colour.
 constexpr bool isKey(std::uint32_t pixel) {

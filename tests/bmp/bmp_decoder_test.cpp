@@ -18,7 +18,7 @@ using platform::BmpResult;
 using test_bmp::BmpFile;
 namespace reason = platform::bmp_reason;
 
-constexpr std::uint32_t K = 0xFFFF00FF;  // the key colour of a new picture
+constexpr std::uint32_t K = opaqueKeyColour;  // a new picture's pixels
 
 struct Decoded {
     BmpResult result;
@@ -502,7 +502,7 @@ TEST(BmpOverlap, SmallerImageLeavesTheRestAndLargerIsCutAtRightAndBottom) {
 // The store draws a row it is told is key-free as one opaque run, so a key pixel missed
 // here would be drawn.
 TEST(BmpKeyFreeRows, AreTheRowsWrittenWholeWithoutAKeyPixel) {
-    const std::uint32_t key = 0xFF00FF;
+    const std::uint32_t key = keyColour;
     auto plain = [](int width, int height) {
         return std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x123456);
     };
@@ -532,7 +532,7 @@ TEST(BmpKeyFreeRows, AreTheRowsWrittenWholeWithoutAKeyPixel) {
         {"8-bit, a key entry unused", indexed(8, {0x123456, key}, {0, 0, 0, 0, 0, 0}).bytes(), 3, 2,
          0, 2},
         {"32-bit, a key pixel of any alpha",
-         test_bmp::argb32(2, 2, withKeyAt(2, 2, 3, 0x00FF00FF)).bytes(), 2, 2, 0, 0},
+         test_bmp::argb32(2, 2, withKeyAt(2, 2, 3, keyColour)).bytes(), 2, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

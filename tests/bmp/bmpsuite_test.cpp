@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::uint32_t K = 0xFFFF00FF;
+constexpr std::uint32_t K = opaqueKeyColour;
 
 fs::path suiteDir() {
     const char* dir = std::getenv("BMPSUITE_DIR");

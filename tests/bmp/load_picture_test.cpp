@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint32_t K = 0xFFFF00FF;
+constexpr std::uint32_t K = opaqueKeyColour;
 
 class LoadPicture : public testing::Test {
   protected:
@@ -73,8 +73,8 @@ TEST_F(LoadPicture, NarrowerBalloonLeavesTheRightColumnsInTheKeyColour) {
 // must still split that row's runs.
 TEST_F(LoadPicture, KeyPixelsOfALoadedPictureAreLeftOutOfItsRuns) {
     std::vector<std::uint32_t> argb(40 * 3, 0x336699);
-    argb[40 + 5] = 0xFF00FF;
-    argb[40 + 39] = 0xFF00FF;
+    argb[40 + 5] = keyColour;
+    argb[40 + 39] = keyColour;
     const Picture p = picture(40, 3);
     ASSERT_EQ(loadPicture(file("keyed.bmp", test_bmp::rgb24(40, 3, argb).bytes()), p), 0);
     const platform::PictureData* data = platform::livePicture(p);

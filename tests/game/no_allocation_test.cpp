@@ -14,8 +14,8 @@ TEST(NoAllocationTest, FramesOfARaceAllocateNothing) {
     test_race::startHeadlessRace();
     // Keys of both kinds, held and typed, reach the loop while it runs; all are scripted
     // before counting starts.
-    headless::pressKeyAt(200, 72);
-    headless::releaseKeyAt(900, 72);
+    headless::pressKeyAt(200, scanCodeUp);
+    headless::releaseKeyAt(900, scanCodeUp);
     headless::typeKeyAt(300, "\xffH");
     headless::typeKeyAt(400, "a");
     headless::requestCloseAt(500);

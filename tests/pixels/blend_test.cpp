@@ -135,7 +135,7 @@ TEST_P(BlendKernels, MatchTheRuleOnRandomRowsAtEveryOpacity) {
 TEST_P(BlendKernels, LeaveKeyPixelsOutWhateverTheirAlpha) {
     std::vector<std::uint32_t> src;
     for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
-        src.push_back(alpha << 24 | 0xFF00FFu);
+        src.push_back(alpha << 24 | keyColour);
     const std::vector<std::uint32_t> dst(src.size(), 0x12345678u);
     for (const int weight : {1, 61, 256}) {
         std::vector<std::uint32_t> out = dst;

@@ -17,7 +17,7 @@ TEST(PictureStore, NewPictureHasItsSizeAndEveryPixelKeyColour) {
     EXPECT_EQ(view.height, 3);
     ASSERT_EQ(view.pixels.size(), 21u);
     EXPECT_TRUE(std::all_of(view.pixels.begin(), view.pixels.end(),
-                            [](std::uint32_t p) { return p == 0xFFFF00FFu; }));
+                            [](std::uint32_t p) { return p == opaqueKeyColour; }));
 }
 
 TEST(PictureStore, SizesThatCannotBeHeldGiveTheNullPicture) {

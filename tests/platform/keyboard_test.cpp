@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int up = 72;
-constexpr int down = 80;
+constexpr int up = scanCodeUp;
+constexpr int down = scanCodeDown;
 
 class Keyboard : public ::testing::Test {
   protected:
@@ -55,7 +55,7 @@ TEST_F(Keyboard, CloseRequestArrivesAsAKeyAndClosesNothing) {
     ASSERT_EQ(openDisplay(800, 600), 0);
     headless::requestCloseAt(10);
     sleepMs(20);
-    EXPECT_EQ(nextKey(), "\xffk");
+    EXPECT_EQ(nextKey(), closeRequestKey);
     EXPECT_FALSE(platform::screenPixels().empty());
 }
 

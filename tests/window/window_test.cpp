@@ -339,11 +339,11 @@ TEST_F(RealWindow, HeldArrowsAndKeypadArrowsAnswerWhateverTheRepeat) {
         Uint16 mod;
         int scanCode;
     };
-    for (const Case& c : {Case{SDL_SCANCODE_UP, KMOD_NONE, 72},
-                          {SDL_SCANCODE_DOWN, KMOD_NONE, 80},
-                          {SDL_SCANCODE_KP_8, KMOD_NUM, 72},
-                          {SDL_SCANCODE_KP_8, KMOD_NONE, 72},
-                          {SDL_SCANCODE_KP_2, KMOD_NUM, 80}}) {
+    for (const Case& c : {Case{SDL_SCANCODE_UP, KMOD_NONE, scanCodeUp},
+                          {SDL_SCANCODE_DOWN, KMOD_NONE, scanCodeDown},
+                          {SDL_SCANCODE_KP_8, KMOD_NUM, scanCodeUp},
+                          {SDL_SCANCODE_KP_8, KMOD_NONE, scanCodeUp},
+                          {SDL_SCANCODE_KP_2, KMOD_NUM, scanCodeDown}}) {
         pushKey(SDL_KEYDOWN, c.scancode, SDL_GetKeyFromScancode(c.scancode), c.mod, false);
         EXPECT_TRUE(keyHeld(c.scanCode)) << SDL_GetScancodeName(c.scancode);
         for (int i = 0; i < 3; ++i) {
@@ -359,7 +359,7 @@ TEST_F(RealWindow, HeldArrowsAndKeypadArrowsAnswerWhateverTheRepeat) {
 TEST_F(RealWindow, CloseRequestIsAKeyAndTheWindowStaysOpen) {
     drain();
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-    EXPECT_EQ(nextKey(), "\xffk");
+    EXPECT_EQ(nextKey(), closeRequestKey);
     EXPECT_NE(platform::sdl::window(), nullptr);
     EXPECT_FALSE(SDL_HasEvent(SDL_QUIT));
 }
@@ -447,31 +447,31 @@ TEST_F(RealWindow, KeyHeldWhileTheFocusReturnsCountsOnlyOncePressedAgain) {
     thief.focusGame();
     if (!xdotool("keydown Up")) GTEST_SKIP() << "no xdotool to press keys with";
     settle();
-    EXPECT_TRUE(keyHeld(72));
+    EXPECT_TRUE(keyHeld(scanCodeUp));
     thief.focusOther();
-    EXPECT_FALSE(keyHeld(72));
+    EXPECT_FALSE(keyHeld(scanCodeUp));
     thief.focusGame();
     for (int i = 0; i < 100; ++i)
         sleepMs(10);  // past the X server's delay before repeating
-    EXPECT_FALSE(keyHeld(72)) << "still held from before";
+    EXPECT_FALSE(keyHeld(scanCodeUp)) << "still held from before";
     xdotool("keyup Up");
     settle();
     xdotool("keydown Up");
     settle();
-    EXPECT_TRUE(keyHeld(72)) << "pressed again";
+    EXPECT_TRUE(keyHeld(scanCodeUp)) << "pressed again";
     xdotool("keyup Up");
     settle();
-    EXPECT_FALSE(keyHeld(72));
+    EXPECT_FALSE(keyHeld(scanCodeUp));
     drain();
 }
 
 TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
-    ASSERT_TRUE(keyHeld(72));
+    ASSERT_TRUE(keyHeld(scanCodeUp));
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_FALSE(keyHeld(72));
+    EXPECT_FALSE(keyHeld(scanCodeUp));
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_FALSE(keyHeld(72));  // still down, but not pressed since
+    EXPECT_FALSE(keyHeld(scanCodeUp));  // still down, but not pressed since
     pushKey(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
     drain();
 }

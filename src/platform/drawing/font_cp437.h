@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "platform.h"
+
 namespace platform {
 
-inline constexpr int glyphSize = 8;
+inline constexpr int glyphSize = textCellSize;
 
 // Rows top to bottom; bit 7 of each row is the leftmost pixel.
 using Glyph = std::array<std::uint8_t, glyphSize>;

@@ -22,7 +22,12 @@ struct Picture {
     friend bool operator==(Picture, Picture) = default;
 };
 
-// A new picture of exactly width x height pixels, every one 0xFFFF00FF (the key colour).
+// A picture pixel whose low 24 bits are the key colour (magenta) is never drawn, whatever
+// its alpha byte.
+inline constexpr std::uint32_t keyColour = 0xFF00FF;
+inline constexpr std::uint32_t opaqueKeyColour = 0xFF000000 | keyColour;
+
+// A new picture of exactly width x height pixels, every one opaqueKeyColour.
 // A size that is not positive, or too large to hold, gives the null picture.
 Picture createPicture(int width, int height);
 
@@ -46,25 +51,30 @@ void unlockScreen();
 
 // ---- Drawing (all clip to the screen; positions round to nearest, halves away from 0) ----
 
-// Copies every pixel of the picture that is not the key colour (low 24 bits 0xFF00FF).
+// Copies every pixel of the picture that is not the key colour.
 int drawPicture(Picture picture, float x, float y);
 // Moves each screen channel d towards the picture's s by floor((s - d) * (opacity + 1) / 256).
 int blendPicture(Picture picture, float x, float y, int opacity);
 // A line with both ends included; a colour with alpha A < 255 blends with weight A / 256.
 void drawLine(float x1, float y1, float x2, float y2, std::uint32_t colour);
-// 8 x 8 cells of the code-page-437 font; only glyph pixels are drawn.  A view with no
-// data at all (a default-constructed one) is no text and gives 1; "" draws nothing.
+// Square cells of the code-page-437 font, side by side; only glyph pixels are drawn.  A view
+// with no data at all (a default-constructed one) is no text and gives 1; "" draws nothing.
 int drawText(float x, float y, std::string_view text, std::uint32_t colour);
+inline constexpr int textCellSize = 8;
 
 // ---- Keyboard -------------------------------------------------------------------------
 
 // Whether the key with this PC scan code (set 1) is held now; every key reads as released
 // while the window lacks the keyboard focus.
 bool keyHeld(int scanCode);
+// The arrows, and keypad 8 and 2.
+inline constexpr int scanCodeUp = 0x48;
+inline constexpr int scanCodeDown = 0x50;
 // Takes the oldest key from the buffer of at most 15: "" when empty, one character for a
 // key that types one (Escape is "\x1b"), "\xff" and a scan-code letter for any other key
-// ("\xffH" is Up).  A request to close the window arrives as "\xffk".
+// ("\xffH" is Up).  A request to close the window arrives as closeRequestKey.
 std::string nextKey();
+inline constexpr std::string_view closeRequestKey = "\xffk";
 // Returns once a key has entered the buffer after the last nextKey(); leaves it there.
 void waitForKey();
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform.h"
+
 namespace platform::keys {
 namespace {
 
@@ -37,8 +39,8 @@ constexpr std::pair<std::uint8_t, std::uint8_t> otherScanCodes[] = {
     {pageDown, 0x51},
     {right, 0x4D},
     {left, 0x4B},
-    {down, 0x50},
-    {up, 0x48},
+    {down, scanCodeDown},
+    {up, scanCodeUp},
     {numLock, 0x45},
     {keypadDivide, 0x35},
     {keypadMultiply, 0x37},

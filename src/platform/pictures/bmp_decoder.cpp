@@ -17,7 +17,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t opaqueAlpha = 0xFF000000;
-constexpr std::uint32_t opaqueKey = opaqueAlpha | pixels::keyColour;
 
 // The file header, and the offsets of the fields read from it.
 constexpr std::size_t fileHeaderSize = 14;
@@ -182,14 +181,14 @@ bool rgb24RowPortable(std::span<const std::byte> src, std::span<std::uint32_t> d
             out[x + 1] = opaqueAlpha | w[0] >> 24 | (w[1] & 0xFFFF) << 8;
             out[x + 2] = opaqueAlpha | w[1] >> 16 | (w[2] & 0xFF) << 16;
             out[x + 3] = opaqueAlpha | w[2] >> 8;
-            keys |= (out[x] == opaqueKey) | (out[x + 1] == opaqueKey) |
-                    (out[x + 2] == opaqueKey) | (out[x + 3] == opaqueKey);
+            keys |= (out[x] == opaqueKeyColour) | (out[x + 1] == opaqueKeyColour) |
+                    (out[x + 2] == opaqueKeyColour) | (out[x + 3] == opaqueKeyColour);
         }
     }
     for (; x < n; ++x, in += 3) {
         out[x] = opaqueAlpha | std::to_integer<std::uint32_t>(in[2]) << 16 |
                  std::to_integer<std::uint32_t>(in[1]) << 8 | std::to_integer<std::uint32_t>(in[0]);
-        keys |= out[x] == opaqueKey;
+        keys |= out[x] == opaqueKeyColour;
     }
     return keys != 0;
 }
@@ -222,7 +221,7 @@ __attribute__((target("ssse3"))) bool rgb24RowSsse3(std::span<const std::byte> s
     std::uint32_t* out = dst.data();
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaqueAlpha));
-    const __m128i key = _mm_set1_epi32(static_cast<int>(opaqueKey));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(opaqueKeyColour));
     __m128i keys = _mm_setzero_si128();
     std::size_t x = head;
     for (; x + 12 + loadReach <= n; x += 16, in += 48) {

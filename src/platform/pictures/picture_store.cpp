@@ -18,7 +18,6 @@ constexpr std::uint32_t generationMask = (std::uint32_t{1} << (32 - slotBits)) -
 constexpr std::size_t maxSlots = slotMask;  // slot numbers start at 1; 0 is the null picture
 constexpr int maxSide = 1 << 15;
 constexpr std::int64_t maxPixels = std::int64_t{1} << 26;
-constexpr std::uint32_t newPixel = 0xFFFF00FFu;
 
 struct Slot {
     std::uint32_t generation = 0;
@@ -113,7 +112,7 @@ Picture createPicture(int width, int height) {
         data.width = width;
         data.height = height;
         data.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                           newPixel);
+                           opaqueKeyColour);
         data.rowRunStart.assign(static_cast<std::size_t>(height) + 1, 0);  // all key colour
         std::size_t index = 0;
         if (!freeSlots.empty()) {

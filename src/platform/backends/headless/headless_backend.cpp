@@ -13,6 +13,7 @@
 #include "drawing/screen.h"
 #include "headless.h"
 #include "input/keyboard.h"
+#include "platform.h"
 #include "time/random.h"
 
 namespace {
@@ -73,7 +74,7 @@ void deliver(const Event& event) {
             gainFocus();
             break;
         case EventKind::close:
-            typeKey("\xffk");
+            typeKey(closeRequestKey);
             break;
     }
 }

@@ -22,6 +22,7 @@
 #include "drawing/screen.h"
 #include "input/key_translation.h"
 #include "input/keyboard.h"
+#include "platform.h"
 #include "sdl_presenter.h"
 #include "sdl_window.h"
 #include "x11_failures.h"
@@ -275,7 +276,7 @@ bool handleWindowEvent(WindowParts& d, const SDL_WindowEvent& event) {
             }
             return true;
         case SDL_WINDOWEVENT_CLOSE:
-            platform::keyboard::typeKey("\xffk");
+            platform::keyboard::typeKey(closeRequestKey);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
