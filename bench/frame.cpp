@@ -30,10 +30,6 @@
 namespace bench {
 namespace {
 
-constexpr const char* shippedFiles[] = {"background.bmp", "b0.bmp",     "b1.bmp",
-                                        "b2.bmp",         "b3.bmp",     "b4.bmp",
-                                        "b5.bmp",         "basket.bmp", "trophy.bmp"};
-
 // Frames run before a state is taken, then the frames among which the one with the most
 // balloons on the screen is taken, so that drawScene and the peers do the most work.
 constexpr int warmUpFrames = 300;
@@ -42,9 +38,6 @@ constexpr int candidateFrames = 300;
 // Enough numbers for the placing and every frame's draws (at most 22); the source falls
 // back to its own generator after them, which only the physics benchmark reaches.
 constexpr std::size_t scriptedDraws = 24 + 22 * (warmUpFrames + candidateFrames);
-
-constexpr double basketOffset = 64.0;
-constexpr double basketTop = 173.0;
 
 // drawScene's rounding of a position: narrowed to float, halves away from zero.
 int pixelOf(double position) {
@@ -56,11 +49,11 @@ std::vector<PictureCopy> picturesOfFrame() {
     const double playerX = player().x;
     for (int i = 1; i <= race.racerCount; ++i) {
         const Racer& r = racer(i);
-        const double left = r.x - playerX + playerColumn;
-        const double swing = left + 1.5 * std::cos(r.x / 10.0);
+        const double left = balloonLeft(r.x, playerX);
+        const double swing = swingLeft(r.x, left);
         copies.push_back({r.picture, pixelOf(left), pixelOf(r.y)});
         copies.push_back(
-            {pictures.basketPicture, pixelOf(swing + basketOffset), pixelOf(r.y + basketTop)});
+            {pictures.basketPicture, pixelOf(swing + basketColumn), pixelOf(r.y + basketTop)});
     }
     return copies;
 }
@@ -69,7 +62,7 @@ int balloonsOnScreen() {
     int count = 0;
     const double playerX = player().x;
     for (int i = 1; i <= race.racerCount; ++i) {
-        const int left = pixelOf(racer(i).x - playerX + playerColumn);
+        const int left = pixelOf(balloonLeft(racer(i).x, playerX));
         if (left > -balloonWidth && left < displayWidth) ++count;
     }
     return count;
@@ -77,9 +70,9 @@ int balloonsOnScreen() {
 
 bool shippedPicturesPresent() {
     std::error_code error;
-    for (const char* name : shippedFiles)
-        if (!std::filesystem::is_regular_file(std::filesystem::path(BALLOONS_PICTURE_DIR) / name,
-                                              error))
+    for (const PictureFile& file : pictureFiles)
+        if (!std::filesystem::is_regular_file(
+                std::filesystem::path(BALLOONS_PICTURE_DIR) / file.fileName, error))
             return false;
     return true;
 }

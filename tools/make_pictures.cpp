@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "race_pictures.h"
+#include "scene_geometry.h"
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -43,8 +46,7 @@ double smoothstep(double e0, double e1, double v) {
 }
 
 // Marks a pixel that stays transparent; painted pixels hold 24-bit colours only.
-constexpr std::uint32_t transparent = 0x01FF00FFu;
-constexpr std::uint32_t keyColour = 0xFF00FFu;
+constexpr std::uint32_t transparent = 0x01000000u | keyColour;
 
 struct Image {
     int width;
@@ -136,6 +138,9 @@ double hash01(int a, int b, int seed) {
     return double(h >> 8) / double(1u << 24);
 }
 
+constexpr int landscapeWidth = backgroundWidth;
+constexpr int landscapeHeight = backgroundHeight;
+
 int wrapIndex(int i, int n) {
     return ((i % n) + n) % n;
 }
@@ -151,11 +156,12 @@ double noise2(double x, double y, double cell, int period, int seed) {
     return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
 }
 
-// Fractal noise in 0..1, periodic at 1600 columns when 1600 / cell is a whole number.
+// Fractal noise in 0..1, periodic at the landscape's width when that width / cell is a
+// whole number.
 double fbm(double x, double y, double cell, int octaves, int seed) {
     double sum = 0, weight = 0.5, total = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += noise2(x, y, cell, int(std::lround(1600.0 / cell)), seed + o * 101) * weight;
+        sum += noise2(x, y, cell, int(std::lround(landscapeWidth / cell)), seed + o * 101) * weight;
         total += weight;
         weight *= 0.5;
         cell /= 2;
@@ -164,9 +170,6 @@ double fbm(double x, double y, double cell, int octaves, int seed) {
 }
 
 // ---- The landscape ------------------------------------------------------------------
-
-constexpr int landscapeWidth = 1600;
-constexpr int landscapeHeight = 600;
 
 // Signed distance from a to b along the repeating landscape, in -800..800.
 double wrappedDelta(double a, double b) {
@@ -292,9 +295,10 @@ Rgb fieldAt(int x, int y) {
         ++band;
     const double top = bandEdges[std::size_t(band)];
     const double shear = (hash01(band, 9, 31) - 0.5) * 1.2;
-    const double u = std::fmod(x + 61 + band * 137 + shear * (y - top) + 1600.0 * 4, 1600.0);
+    const double u = std::fmod(x + 61 + band * 137 + shear * (y - top) + landscapeWidth * 4.0,
+                               double(landscapeWidth));
     const int plots = 6 + band * 2;
-    const double plotWidth = 1600.0 / plots;
+    const double plotWidth = double(landscapeWidth) / plots;
     const int plot = int(u / plotWidth);
     const double inPlot = u - plot * plotWidth;
     const Rgb base =
@@ -509,9 +513,7 @@ Image paintBackground() {
 
 // ---- Balloons -----------------------------------------------------------------------
 
-constexpr int balloonWidth = 160;
-constexpr int balloonHeight = 171;
-constexpr double balloonCentre = 80.0;  // the throat is centred on the rope's column
+constexpr double balloonCentre = ropeColumn;  // the throat is centred where the rope hangs
 constexpr double equator = 78.0;
 constexpr double radius = 78.0;
 constexpr double throatTop = 152.0;
@@ -661,20 +663,20 @@ Image paintBalloon(Pattern pattern) {
 // ---- Basket -------------------------------------------------------------------------
 
 Image paintBasket() {
-    Image img(32, 25);
-    for (int y = 0; y < 25; ++y) {
-        for (int x = 0; x < 32; ++x) {
+    Image img(basketWidth, basketHeight);
+    for (int y = 0; y < basketHeight; ++y) {
+        for (int x = 0; x < basketWidth; ++x) {
             const double px = x + 0.5;
             Rgb c;
             if (y < 4) {
                 // The padded rim, rounded at its ends.
                 const int inset = (y == 0 || y == 3) ? 1 : 0;
-                if (x < inset || x > 31 - inset) continue;
+                if (x < inset || x > basketWidth - 1 - inset) continue;
                 const double shade = std::array{1.05, 1.15, 0.9, 0.65}[std::size_t(y)];
                 c = Rgb{124, 78, 40} * shade;
             } else {
                 const double taper = 2 + (y - 4) * 0.12;
-                if (px < taper || px > 32 - taper) continue;
+                if (px < taper || px > basketWidth - taper) continue;
                 // Over and under: where a willow strand passes in front it is lit across
                 // its width; where it passes behind, the upright stake shows.
                 const int row = (y - 4) / 3, column = x / 4;
@@ -683,10 +685,10 @@ Image paintBasket() {
                 const bool strandInFront = (row + column) % 2 == 0;
                 const double weave = strandInFront ? 0.72 + 0.4 * std::sin(pi * across)
                                                    : 0.6 + 0.3 * std::sin(pi * along);
-                const double side = (px - 16) / (16 - taper);
+                const double side = (px - basketWidth / 2) / (basketWidth / 2 - taper);
                 const double round = 1.0 - 0.35 * side * side - 0.15 * side;
                 c = (strandInFront ? Rgb{212, 164, 90} : Rgb{186, 136, 72}) * (weave * round);
-                if (y >= 23) c = Rgb{110, 72, 38} * round;
+                if (y >= basketHeight - 2) c = Rgb{110, 72, 38} * round;  // the base
             }
             img.set(x, y, c);
         }
@@ -696,9 +698,7 @@ Image paintBasket() {
 
 // ---- Trophy -------------------------------------------------------------------------
 
-constexpr int trophyWidth = 246;
-constexpr int trophyHeight = 306;
-constexpr double trophyCentre = 123.0;
+constexpr double trophyCentre = trophyWidth / 2.0;
 
 // Polished gold: bright and dark reflections that depend on the surface's sideways slope.
 Rgb gold(double nx, double down) {
@@ -785,13 +785,16 @@ Image paintTrophy() {
     }
     // The plaque that the victory text is written on: plain and light under the text, in a
     // bevelled frame.
-    for (int y = 85; y <= 108; ++y) {
-        for (int x = 57; x <= 188; ++x) {
-            const int edge = std::min({y - 85, 108 - y, x - 57, 188 - x});
+    const PixelBox plaque = plaqueOnTrophy;
+    for (int y = plaque.top; y <= plaque.bottom; ++y) {
+        for (int x = plaque.left; x <= plaque.right; ++x) {
+            const int edge =
+                std::min({y - plaque.top, plaque.bottom - y, x - plaque.left, plaque.right - x});
             Rgb c{250, 243, 222};
             if (edge == 0) c = Rgb{110, 70, 10};
             if (edge == 1)
-                c = (y - 85 == 1 || x - 57 == 1) ? Rgb{255, 236, 150} : Rgb{176, 124, 30};
+                c = (y - plaque.top == 1 || x - plaque.left == 1) ? Rgb{255, 236, 150}
+                                                                  : Rgb{176, 124, 30};
             if (edge == 2) c = Rgb{206, 190, 150};
             img.set(x, y, c);
         }
@@ -819,14 +822,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    bool ok = writeBmp(folder + "background.bmp", paintBackground());
-    constexpr std::array<Pattern, 6> patterns{stripesRedWhite, stripesBlueYellow, bandGreenOrange,
-                                              rainbow,         chevronsPurple,    diamondsTeal};
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        ok = writeBmp(folder + "b" + std::to_string(i) + ".bmp", paintBalloon(patterns[i])) && ok;
-    }
-    ok = writeBmp(folder + "basket.bmp", paintBasket()) && ok;
-    ok = writeBmp(folder + "trophy.bmp", paintTrophy()) && ok;
+    auto pathOf = [&](const PictureFile& file) { return folder + std::string(file.fileName); };
+    bool ok = writeBmp(pathOf(backgroundFile), paintBackground());
+    constexpr std::array<Pattern, balloonPictureCount> patterns{
+        stripesRedWhite, stripesBlueYellow, bandGreenOrange, rainbow, chevronsPurple, diamondsTeal};
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        ok = writeBmp(pathOf(balloonFiles[i]), paintBalloon(patterns[i])) && ok;
+    ok = writeBmp(pathOf(basketFile), paintBasket()) && ok;
+    ok = writeBmp(pathOf(trophyFile), paintTrophy()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_pictures: could not write the pictures into %s\n", argv[1]);
         return 1;

@@ -2,12 +2,8 @@
 #pragma once
 
 namespace step {
-// Start-up.
+// Start-up; each picture's load has the step of its file (race_pictures.h).
 inline constexpr int openDisplay = 23;
-inline constexpr int loadBackground = 27;
-inline constexpr int loadBalloon = 30;
-inline constexpr int loadBasket = 33;
-inline constexpr int loadTrophy = 35;
 // Every frame.
 inline constexpr int blendFirstBackground = 95;
 inline constexpr int blendSecondBackground = 96;

@@ -39,8 +39,8 @@ double sign(double v) {
 }
 
 void steerPlayer() {
-    const int up = keyHeld(upScanCode) ? 1 : 0;
-    const int down = keyHeld(downScanCode) ? 1 : 0;
+    const int up = keyHeld(scanCodeUp) ? 1 : 0;
+    const int down = keyHeld(scanCodeDown) ? 1 : 0;
     Racer& p = player();
     p.vy = damping * p.vy + steeringStep * (down - up);
 }

@@ -11,6 +11,3 @@ double windStrength(double x, double y);
 struct Racer;
 // Whether the two balloon boxes touch; edges that meet count.
 bool racersTouch(const Racer& a, const Racer& b);
-
-inline constexpr int upScanCode = 72;
-inline constexpr int downScanCode = 80;

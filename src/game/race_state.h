@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform.h"
+#include "race_pictures.h"
+#include "scene_geometry.h"
 
 struct Racer {
     double x = 0.0;
@@ -28,8 +30,6 @@ struct RaceState {
     std::array<Racer, startingRacerCount + 1> racers{};
 };
 
-inline constexpr int balloonPictureCount = 6;
-
 struct PictureSet {
     Picture backgroundPicture;
     std::array<Picture, balloonPictureCount> balloonPictures{};
@@ -47,17 +47,8 @@ inline Racer& player() {
     return racer(playerRacer);
 }
 
-// Sizes that the geometry of the race and of the drawing is built on.
-inline constexpr int backgroundWidth = 1600;
-inline constexpr int backgroundHeight = 600;
-inline constexpr int balloonWidth = 160;
-inline constexpr int balloonHeight = 171;
-inline constexpr int basketWidth = 32;
-inline constexpr int basketHeight = 25;
-inline constexpr int trophyWidth = 246;
-inline constexpr int trophyHeight = 306;
-
-inline constexpr double startHeight = 402.0;
+// Every basket starts on the bottom edge of the screen.
+inline constexpr double startHeight = displayHeight - basketTop - basketHeight;
 inline constexpr int targetRange = 600;
 
 // 0 to range - 1 from the next number of the random source, rounded down.

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "failure_report.h"
 #include "physics.h"
@@ -16,11 +16,6 @@ constexpr int gaugeRowStep = 2;
 constexpr double gaugeScale = 32.0;
 // The line on row r shows the wind of a balloon whose middle row is r.
 constexpr double gaugeOffset = 85.0;
-constexpr double swingAmplitude = 1.5;
-constexpr double swingPeriodScale = 10.0;
-constexpr double ropeTopOffset = 80.0;
-constexpr double basketOffset = 64.0;
-constexpr double basketTop = 173.0;
 
 float at(double v) {
     return static_cast<float>(v);
@@ -44,12 +39,12 @@ void drawWindGauge(double playerX) {
 }
 
 void drawRacer(const Racer& r, double playerX) {
-    const double left = r.x - playerX + playerColumn;
-    const double swing = left + swingAmplitude * std::cos(r.x / swingPeriodScale);
+    const double left = balloonLeft(r.x, playerX);
+    const double swing = swingLeft(r.x, left);
     checkStep(drawPicture(r.picture, at(left), at(r.y)), step::drawBalloon);
-    drawLine(at(left + ropeTopOffset), at(r.y + balloonHeight), at(swing + ropeTopOffset),
+    drawLine(at(left + ropeColumn), at(r.y + balloonHeight), at(swing + ropeColumn),
              at(r.y + basketTop), ropeColour);
-    checkStep(drawPicture(pictures.basketPicture, at(swing + basketOffset), at(r.y + basketTop)),
+    checkStep(drawPicture(pictures.basketPicture, at(swing + basketColumn), at(r.y + basketTop)),
               step::drawBasket);
 }
 

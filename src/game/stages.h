@@ -11,7 +11,5 @@ void showVictory();
 // Releases the pictures and ends the program with exit status 0.
 [[noreturn]] void shutDown();
 
-inline constexpr int displayWidth = 800;
-inline constexpr int displayHeight = 600;
 inline constexpr int framePauseMs = 5;
 inline constexpr int victoryPauseMs = 2000;

@@ -7,38 +7,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "pictures/picture_store.h"
 #include "platform.h"
+#include "race_pictures.h"
+#include "scene_geometry.h"
 
 namespace {
 
-constexpr std::uint32_t keyColour = 0xFF00FF;
-
-struct PictureFile {
-    const char* name;
-    int width;
-    int height;
-};
-
-constexpr std::array<PictureFile, 9> pictureFiles{{
-    {"background.bmp", 1600, 600},
-    {"b0.bmp", 160, 171},
-    {"b1.bmp", 160, 171},
-    {"b2.bmp", 160, 171},
-    {"b3.bmp", 160, 171},
-    {"b4.bmp", 160, 171},
-    {"b5.bmp", 160, 171},
-    {"basket.bmp", 32, 25},
-    {"trophy.bmp", 246, 306},
-}};
-
-std::string pathOf(const char* name) {
-    return std::string(BALLOONS_PICTURE_DIR) + "/" + name;
+std::string pathOf(std::string_view name) {
+    return std::string(BALLOONS_PICTURE_DIR) + "/" + std::string(name);
 }
 
 // The width and height that the file itself gives, whatever size it is loaded into.
-std::array<std::int32_t, 2> sizeInHeader(const char* name) {
+std::array<std::int32_t, 2> sizeInHeader(std::string_view name) {
     std::ifstream file(pathOf(name), std::ios::binary);
     std::array<unsigned char, 26> header{};
     file.read(reinterpret_cast<char*>(header.data()), header.size());
@@ -56,7 +39,7 @@ class Loaded {
   public:
     explicit Loaded(const PictureFile& file)
         : picture_(createPicture(file.width, file.height)),
-          code_(loadPicture(pathOf(file.name), picture_)) {}
+          code_(loadPicture(pathOf(file.fileName), picture_)) {}
     ~Loaded() { destroyPicture(picture_); }
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
@@ -72,17 +55,10 @@ class Loaded {
     int code_;
 };
 
-const PictureFile& fileNamed(std::string_view name) {
-    for (const PictureFile& file : pictureFiles) {
-        if (file.name == name) return file;
-    }
-    std::abort();
-}
-
 TEST(Pictures, EveryFileLoadsAtTheSizeTheGameDrawsItWith) {
     for (const PictureFile& file : pictureFiles) {
-        SCOPED_TRACE(file.name);
-        const auto [width, height] = sizeInHeader(file.name);
+        SCOPED_TRACE(file.fileName);
+        const auto [width, height] = sizeInHeader(file.fileName);
         EXPECT_EQ(width, file.width);
         EXPECT_EQ(height, file.height);
         EXPECT_EQ(Loaded(file).code(), 0);
@@ -91,8 +67,8 @@ TEST(Pictures, EveryFileLoadsAtTheSizeTheGameDrawsItWith) {
 
 TEST(Pictures, SpritesAreTransparentAtTheirCornersAndOnlyThere) {
     for (const PictureFile& file : pictureFiles) {
-        if (file.name == std::string_view("background.bmp")) continue;
-        SCOPED_TRACE(file.name);
+        if (file.fileName == backgroundFile.fileName) continue;
+        SCOPED_TRACE(file.fileName);
         const Loaded picture(file);
         const int right = file.width - 1, bottom = file.height - 1;
         EXPECT_EQ(picture.rgb(0, 0), keyColour);
@@ -105,41 +81,43 @@ TEST(Pictures, SpritesAreTransparentAtTheirCornersAndOnlyThere) {
 }
 
 TEST(Pictures, BalloonsAreSolidAndCloseAtTheThroatWhereTheRopeHangs) {
-    for (const char* name : {"b0.bmp", "b1.bmp", "b2.bmp", "b3.bmp", "b4.bmp", "b5.bmp"}) {
-        SCOPED_TRACE(name);
-        const Loaded balloon(fileNamed(name));
+    for (const PictureFile& file : balloonFiles) {
+        SCOPED_TRACE(file.fileName);
+        const Loaded balloon(file);
         // A key-coloured pixel inside the envelope would let the landscape show through.
-        for (int y = 0; y < 171; ++y) {
+        for (int y = 0; y < balloonHeight; ++y) {
             int runs = 0;
-            for (int x = 0; x < 160; ++x) {
+            for (int x = 0; x < balloonWidth; ++x) {
                 const bool painted = balloon.rgb(x, y) != keyColour;
                 if (painted && (x == 0 || balloon.rgb(x - 1, y) == keyColour)) ++runs;
             }
             EXPECT_LE(runs, 1) << "row " << y;
         }
-        EXPECT_NE(balloon.rgb(80, 170), keyColour);
-        EXPECT_EQ(balloon.rgb(60, 170), keyColour);
-        EXPECT_EQ(balloon.rgb(100, 170), keyColour);
+        const int bottom = balloonHeight - 1;
+        EXPECT_NE(balloon.rgb(ropeColumn, bottom), keyColour);
+        EXPECT_EQ(balloon.rgb(ropeColumn - 20, bottom), keyColour);
+        EXPECT_EQ(balloon.rgb(ropeColumn + 20, bottom), keyColour);
     }
 }
 
 TEST(Pictures, VictoryTextLiesOnAPlainLightPlaque) {
-    const Loaded trophy(fileNamed("trophy.bmp"));
-    const std::uint32_t plaque = trophy.rgb(67, 93);
+    const Loaded trophy(trophyFile);
+    const PixelBox text = victoryTextOnTrophy;
+    const std::uint32_t plaque = trophy.rgb(text.left, text.top);
     EXPECT_GE(plaque >> 16 & 0xFF, 0xC0u);
     EXPECT_GE(plaque >> 8 & 0xFF, 0xC0u);
     EXPECT_GE(plaque & 0xFF, 0xC0u);
-    for (int y = 93; y <= 100; ++y) {
-        for (int x = 67; x <= 178; ++x)
+    for (int y = text.top; y <= text.bottom; ++y) {
+        for (int x = text.left; x <= text.right; ++x)
             ASSERT_EQ(trophy.rgb(x, y), plaque) << x << "," << y;
     }
 }
 
 TEST(Pictures, BackgroundRightEdgeJoinsItsLeftEdge) {
-    const Loaded background(fileNamed("background.bmp"));
+    const Loaded background(backgroundFile);
     auto columnStep = [&](int from, int to) {
         long sum = 0;
-        for (int y = 0; y < 600; ++y) {
+        for (int y = 0; y < backgroundHeight; ++y) {
             const std::uint32_t a = background.rgb(from, y), b = background.rgb(to, y);
             for (int shift : {0, 8, 16}) {
                 sum += std::labs(long(a >> shift & 0xFF) - long(b >> shift & 0xFF));
@@ -147,16 +125,17 @@ TEST(Pictures, BackgroundRightEdgeJoinsItsLeftEdge) {
         }
         return sum;
     };
+    const int last = backgroundWidth - 1;
     long largestInside = 0;
-    for (int x = 0; x + 1 < 1600; ++x)
+    for (int x = 0; x + 1 < backgroundWidth; ++x)
         largestInside = std::max(largestInside, columnStep(x, x + 1));
-    EXPECT_LE(columnStep(1599, 0), largestInside);
+    EXPECT_LE(columnStep(last, 0), largestInside);
     // Nor may the join be one of the few sharp steps: it must be no rougher than twice the
     // average step.
     long total = 0;
-    for (int x = 0; x + 1 < 1600; ++x)
+    for (int x = 0; x + 1 < backgroundWidth; ++x)
         total += columnStep(x, x + 1);
-    EXPECT_LE(columnStep(1599, 0), 2 * total / 1599);
+    EXPECT_LE(columnStep(last, 0), 2 * total / last);
 }
 
 }  // namespace

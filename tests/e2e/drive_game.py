@@ -4,8 +4,8 @@ player meets it: the window, its picture, the keys, the exit status and the repo
 standard error.  Keys are real key events (xdotool, through the X test extension); the
 picture is read back with xwd.  One run of this script is one test case:
 
-    drive_game.py <case> --game <executable> --pictures <folder> [--close-request <helper>]
-                         [--build-dir <build folder> --cmake <cmake>]
+    drive_game.py <case> --game <executable> --pictures <folder> --picture-files <name>...
+                         [--close-request <helper>] [--build-dir <build folder> --cmake <cmake>]
 
 Every wait is a bounded poll for a window, a picture or an exit; there are no fixed pauses,
 and a key is held only until the balloon has moved.
@@ -24,8 +24,6 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-PICTURES = ["background.bmp", "b0.bmp", "b1.bmp", "b2.bmp", "b3.bmp", "b4.bmp", "b5.bmp",
-            "basket.bmp", "trophy.bmp"]
 TITLE = "balloons"
 WIDTH, HEIGHT = 800, 600
 DESKTOP_WIDTH, DESKTOP_HEIGHT = 1024, 768
@@ -252,11 +250,13 @@ class Game:
         self.stderr.close()
 
 
-def picture_folder(source, parent):
+def picture_folder(args, parent):
+    """A folder to run the game in, holding a copy of each of the nine pictures that the
+    build painted; their names come from the game's own table, through --picture-files."""
     folder = os.path.join(parent, "run")
     os.mkdir(folder)
-    for name in PICTURES:
-        path = os.path.join(source, name)
+    for name in args.picture_files:
+        path = os.path.join(args.pictures, name)
         check(os.path.isfile(path), f"picture {path} is missing: build the 'pictures' target")
         shutil.copy(path, folder)
     return folder
@@ -405,7 +405,7 @@ def player_balloon_top(shot, balloon):
 # ---- The cases -------------------------------------------------------------------------
 
 def case_window_shows_race(args, scratch):
-    folder = picture_folder(args.pictures, scratch)
+    folder = picture_folder(args, scratch)
     with Display() as display, Game(display.env, [args.game], folder) as game:
         window = wait_for_window(display, game)
         info = display.window_info(window)
@@ -434,7 +434,7 @@ def hold_key_until_balloon(display, window, balloon, key, reached, what, timeout
 
 
 def case_arrow_keys_steer(args, scratch):
-    folder = picture_folder(args.pictures, scratch)
+    folder = picture_folder(args, scratch)
     balloon = read_bmp(os.path.join(folder, "b0.bmp"))
     with Display() as display, Game(display.env, [args.game], folder) as game:
         window = wait_for_window(display, game)
@@ -453,7 +453,7 @@ def case_arrow_keys_steer(args, scratch):
 
 
 def case_escape_ends_close_request_does_not(args, scratch):
-    folder = picture_folder(args.pictures, scratch)
+    folder = picture_folder(args, scratch)
     with Display() as display, Game(display.env, [args.game], folder) as game:
         window = wait_for_window(display, game)
         display.focus(window)
@@ -478,11 +478,11 @@ def case_failed_start_up_leaves_no_window(args, scratch):
     """The reports themselves are checked by the game's own tests of the executable; here,
     what only the display shows: the window that start-up opened does not outlive the
     failure, and no dialog or other window stands in its place."""
-    cases = [(name, "missing", 2) for name in PICTURES] + [("b3.bmp", "not a BMP", 3)]
+    cases = [(name, "missing", 2) for name in args.picture_files] + [("b3.bmp", "not a BMP", 3)]
     problems = []
     with Display() as display:
         for name, fault, code in cases:
-            folder = picture_folder(args.pictures, tempfile.mkdtemp(dir=scratch))
+            folder = picture_folder(args, tempfile.mkdtemp(dir=scratch))
             if fault == "missing":
                 os.remove(os.path.join(folder, name))
             else:
@@ -573,6 +573,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--game")
     parser.add_argument("--pictures")
+    parser.add_argument("--picture-files", nargs="+", required=True)
     parser.add_argument("--close-request")
     parser.add_argument("--build-dir")
     parser.add_argument("--cmake", default="cmake")

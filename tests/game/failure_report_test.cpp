@@ -18,25 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "race_pictures.h"
 #include "support/bmp_builder.h"
 #include "window/virtual_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PictureFile {
-    const char* name;
-    int width;
-    int height;
-    int step;
-};
-
-const PictureFile pictureFiles[] = {
-    {"background.bmp", 1600, 600, 27}, {"b0.bmp", 160, 171, 30},   {"b1.bmp", 160, 171, 30},
-    {"b2.bmp", 160, 171, 30},          {"b3.bmp", 160, 171, 30},   {"b4.bmp", 160, 171, 30},
-    {"b5.bmp", 160, 171, 30},          {"basket.bmp", 32, 25, 33}, {"trophy.bmp", 246, 306, 35},
-};
 
 std::string report(int code, const char* message, int step) {
     return "\nAborting due to runtime error " + std::to_string(code) + " (" + message +
@@ -108,7 +96,7 @@ class FailureReportTest : public ::testing::Test {
             const std::vector<std::uint32_t> pixels(
                 static_cast<std::size_t>(file.width) * static_cast<std::size_t>(file.height),
                 0xFF336699);
-            test_bmp::writeFile(pictures / file.name,
+            test_bmp::writeFile(pictures / file.fileName,
                                 test_bmp::rgb24(file.width, file.height, pixels).bytes());
         }
     }
@@ -127,8 +115,8 @@ class FailureReportTest : public ::testing::Test {
         fs::create_directories(folder);
         const int count = missing < 0 ? static_cast<int>(std::size(pictureFiles)) : missing;
         for (int i = 0; i < count; ++i) {
-            fs::create_symlink(root / "pictures" / pictureFiles[i].name,
-                               folder / pictureFiles[i].name);
+            fs::create_symlink(root / "pictures" / pictureFiles[i].fileName,
+                               folder / pictureFiles[i].fileName);
         }
         return folder;
     }
@@ -143,9 +131,9 @@ TEST_F(FailureReportTest, EachMissingPictureStopsAtItsStepWithFileNotFound) {
     for (int missing = 0; missing < static_cast<int>(std::size(pictureFiles)); ++missing) {
         const PictureFile& file = pictureFiles[missing];
         const Outcome outcome = runGame(folderWithPicturesBefore(missing), true);
-        EXPECT_EQ(outcome.status, 2) << file.name << " missing";
-        EXPECT_EQ(outcome.standardError, report(2, "file not found", file.step))
-            << file.name << " missing";
+        EXPECT_EQ(outcome.status, 2) << file.fileName << " missing";
+        EXPECT_EQ(outcome.standardError, report(2, "file not found", file.loadStep))
+            << file.fileName << " missing";
     }
 }
 
@@ -158,21 +146,22 @@ TEST_F(FailureReportTest, PictureThatIsNoReadableBmpStopsWithFileIoError) {
     std::vector<std::byte> notABmp(text.size());
     std::transform(text.begin(), text.end(), notABmp.begin(),
                    [](char c) { return static_cast<std::byte>(c); });
-    const std::vector<std::uint32_t> pixels(160 * 171, 0xFF112233);
-    const auto whole = test_bmp::rgb24(160, 171, pixels);
+    const std::vector<std::uint32_t> pixels(balloonWidth * balloonHeight, 0xFF112233);
+    const auto whole = test_bmp::rgb24(balloonWidth, balloonHeight, pixels);
     const Case table[] = {
         {0, notABmp},
         {4, test_bmp::truncated(whole.bytes(), whole.pixelOffset() + 1000)},
     };
     for (const Case& c : table) {
         const fs::path folder = folderWithPicturesBefore(-1);
-        const fs::path damaged = folder / pictureFiles[c.damaged].name;
+        const PictureFile& file = pictureFiles[c.damaged];
+        const fs::path damaged = folder / file.fileName;
         fs::remove(damaged);
         test_bmp::writeFile(damaged, c.content);
         const Outcome outcome = runGame(folder, true);
-        EXPECT_EQ(outcome.status, 3) << pictureFiles[c.damaged].name;
-        EXPECT_EQ(outcome.standardError, report(3, "file I/O error", pictureFiles[c.damaged].step))
-            << pictureFiles[c.damaged].name;
+        EXPECT_EQ(outcome.status, 3) << file.fileName;
+        EXPECT_EQ(outcome.standardError, report(3, "file I/O error", file.loadStep))
+            << file.fileName;
     }
 }
 

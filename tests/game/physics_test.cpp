@@ -93,16 +93,16 @@ TEST_F(PhysicsTest, HeightLimitsHoldTheBalloonInsideThePlayfield) {
 
 TEST_F(PhysicsTest, BalloonHeldAtTheTopFirstLeavesItInTheFourteenthFrameOfDown) {
     Racer& p = soloPlayer(0.0, startHeight);
-    headless::pressKeyAt(headless::nowMs(), upScanCode);
+    headless::pressKeyAt(headless::nowMs(), scanCodeUp);
     for (int frame = 0; frame < 300; ++frame)
         stepPhysics();
     ASSERT_EQ(p.y, -99.0);
     ASSERT_NEAR(p.vy, -10.0, 1e-4);
 
-    headless::releaseKeyAt(headless::nowMs(), upScanCode);
+    headless::releaseKeyAt(headless::nowMs(), scanCodeUp);
     stepPhysics();
     EXPECT_EQ(p.y, -99.0) << "released, the balloon keeps rising against the top";
-    headless::pressKeyAt(headless::nowMs(), downScanCode);
+    headless::pressKeyAt(headless::nowMs(), scanCodeDown);
     int firstFrameBelowTop = 0;
     for (int frame = 1; frame <= 20 && firstFrameBelowTop == 0; ++frame) {
         stepPhysics();
@@ -116,8 +116,8 @@ TEST_F(PhysicsTest, BothKeysOrNeitherLeaveOnlyTheDamping) {
     p.vy = 4.0;
     stepPhysics();
     EXPECT_DOUBLE_EQ(p.vy, 3.8);
-    headless::pressKeyAt(headless::nowMs(), upScanCode);
-    headless::pressKeyAt(headless::nowMs(), downScanCode);
+    headless::pressKeyAt(headless::nowMs(), scanCodeUp);
+    headless::pressKeyAt(headless::nowMs(), scanCodeDown);
     stepPhysics();
     EXPECT_DOUBLE_EQ(p.vy, 3.8 * 0.95);
 }

@@ -168,8 +168,8 @@ struct ScriptedRace {
                                 }
                             });
         const double heading = p.y + 8.0 * p.vy;
-        hold(upScanCode, upHeld, heading > bestY + 2.0);
-        hold(downScanCode, downHeld, heading < bestY - 2.0);
+        hold(scanCodeUp, upHeld, heading > bestY + 2.0);
+        hold(scanCodeDown, downHeld, heading < bestY - 2.0);
     }
 
     static void calmTheOpponents() {
@@ -236,11 +236,10 @@ TEST(StartUpTest, LoadsEachFileIntoItsPictureAndPlacesTheRacers) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("balloons-start-up-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const char* names[] = {"background.bmp", "b0.bmp", "b1.bmp",     "b2.bmp",    "b3.bmp",
-                           "b4.bmp",         "b5.bmp", "basket.bmp", "trophy.bmp"};
-    for (std::uint32_t i = 0; i < std::size(names); ++i) {
+    for (std::uint32_t i = 0; i < pictureFiles.size(); ++i) {
         const std::uint32_t pixel[] = {0xFF000010u + i};
-        test_bmp::writeFile((folder / names[i]).string(), test_bmp::rgb24(1, 1, pixel).bytes());
+        test_bmp::writeFile((folder / pictureFiles[i].fileName).string(),
+                            test_bmp::rgb24(1, 1, pixel).bytes());
     }
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
@@ -248,29 +247,24 @@ TEST(StartUpTest, LoadsEachFileIntoItsPictureAndPlacesTheRacers) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 
-    struct Expected {
-        Picture picture;
-        int width;
-        int height;
-    };
     const auto& balloons = pictures.balloonPictures;
-    const Expected table[] = {
-        {pictures.backgroundPicture, 1600, 600},
-        {balloons[0], 160, 171},
-        {balloons[1], 160, 171},
-        {balloons[2], 160, 171},
-        {balloons[3], 160, 171},
-        {balloons[4], 160, 171},
-        {balloons[5], 160, 171},
-        {pictures.basketPicture, 32, 25},
-        {pictures.trophyPicture, 246, 306},
-    };
-    for (std::uint32_t i = 0; i < std::size(table); ++i) {
-        const platform::PictureView view = platform::pictureView(table[i].picture);
-        ASSERT_EQ(view.width, table[i].width) << names[i];
-        ASSERT_EQ(view.height, table[i].height) << names[i];
-        EXPECT_EQ(view.pixels[0], 0xFF000010u + i) << names[i];
-        EXPECT_EQ(view.pixels[1], test_race::keyColour) << names[i] << " beyond the file's image";
+    // In the order of the files.
+    const Picture loaded[] = {pictures.backgroundPicture,
+                              balloons[0],
+                              balloons[1],
+                              balloons[2],
+                              balloons[3],
+                              balloons[4],
+                              balloons[5],
+                              pictures.basketPicture,
+                              pictures.trophyPicture};
+    for (std::uint32_t i = 0; i < pictureFiles.size(); ++i) {
+        const PictureFile& file = pictureFiles[i];
+        const platform::PictureView view = platform::pictureView(loaded[i]);
+        ASSERT_EQ(view.width, file.width) << file.fileName;
+        ASSERT_EQ(view.height, file.height) << file.fileName;
+        EXPECT_EQ(view.pixels[0], 0xFF000010u + i) << file.fileName;
+        EXPECT_EQ(view.pixels[1], opaqueKeyColour) << file.fileName << " beyond the file's image";
     }
     EXPECT_EQ(race.racerCount, 12);
     EXPECT_EQ(racer(12).x, 1760.0);

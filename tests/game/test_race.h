@@ -14,7 +14,6 @@
 
 namespace test_race {
 
-inline constexpr std::uint32_t keyColour = 0xFFFF00FF;
 inline constexpr std::uint32_t basketColour = 0xFF8B4513;
 inline constexpr std::uint32_t trophyColour = 0xFFFFD700;
 // The trophy's left columns stay in the key colour, so the race shows through there.
@@ -55,7 +54,7 @@ inline void startHeadlessRace(std::span<const double> placementNumbers = {}) {
     pictures.basketPicture =
         paintedPicture(basketWidth, basketHeight, [](int, int) { return basketColour; });
     pictures.trophyPicture = paintedPicture(trophyWidth, trophyHeight, [](int column, int) {
-        return column < trophyKeyColumns ? keyColour : trophyColour;
+        return column < trophyKeyColumns ? opaqueKeyColour : trophyColour;
     });
     if (!placementNumbers.empty()) headless::scriptRandom(placementNumbers);
     placeRacers();
