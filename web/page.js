@@ -34,9 +34,10 @@ function raceOver(status, why) {
   window.balloonsExitStatus = status;
   document.body.dataset.exitStatus = String(status);
   if (why) report.textContent += why;
-  document.getElementById('ending-text').textContent = status === 0
-      ? 'The race is over.'
-      : `The game stopped (exit status ${status}).`;
+  const ending = status === 0              ? 'The race is over.'
+               : typeof status === 'number' ? `The game stopped (exit status ${status}).`
+                                            : 'The game could not run.';
+  document.getElementById('ending-text').textContent = ending;
   document.getElementById('ending').hidden = false;
   document.getElementById('again').focus();
 }
