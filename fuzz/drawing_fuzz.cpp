@@ -1,13 +1,18 @@
 // Feeds the four drawing operations arbitrary pictures, positions (NaN, infinities and
-// huge values included), opacities, colours and texts.  The sanitizers catch any write
-// outside the screen or the picture; the checks below catch results that break the rules.
+// huge values included), opacities, colours and texts, and after every call compares the
+// whole screen with the plain reference of the operations' rules.  The sanitizers catch
+// any write outside the screen or the picture.  The input is read strictly in order, one
+// value per statement, so that a crash replays.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "drawing/screen.h"
 #include "pictures/picture_store.h"
 #include "platform.h"
-#include "drawing/screen.h"
+#include "support/drawing_reference.h"
 
 namespace {
 
@@ -25,9 +30,9 @@ class Input {
     float position() {
         // Mostly ordinary positions around the screen, sometimes any bit pattern at all.
         const std::uint8_t kind = byte();
-        if (kind < 192) return static_cast<float>(static_cast<std::int16_t>(word() & 0xFFFF)) / 16;
-        float f = 0;
         const std::uint32_t bits = word();
+        if (kind < 192) return static_cast<float>(static_cast<std::int16_t>(bits & 0xFFFF)) / 16;
+        float f = 0;
         std::memcpy(&f, &bits, sizeof f);
         return f;
     }
@@ -45,47 +50,86 @@ class Input {
     std::size_t size_;
 };
 
+// The screen as the reference rules have drawn it, next to the platform's.
+class ReferenceScreen {
+  public:
+    ReferenceScreen() : pixels_(platform::screenPixels().begin(), platform::screenPixels().end()) {}
+    reference::Screen screen() { return pixels_; }
+    // After a call the reference could not follow, it starts again from the platform's.
+    void takePlatformScreen() {
+        std::copy(platform::screenPixels().begin(), platform::screenPixels().end(),
+                  pixels_.begin());
+    }
+    void expectSameAsPlatform() const {
+        if (!std::equal(pixels_.begin(), pixels_.end(), platform::screenPixels().begin()))
+            __builtin_trap();
+    }
+
+  private:
+    std::vector<std::uint32_t> pixels_;
+};
+
+void expectSuccess(int result) {
+    if (result != 0) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     platform::openScreen();
+    static ReferenceScreen expected;
+    expected.takePlatformScreen();
+
     const int width = in.byte() % 48 + 1;
     const int height = in.byte() % 48 + 1;
+    const std::uint32_t colour1 = in.word();
+    const std::uint32_t colour2 = in.word();
+    const std::uint32_t palette[4] = {0xFFFF00FFu, 0x00FF00FFu, colour1, colour2};
     const Picture picture = createPicture(width, height);
     const platform::PictureView view = platform::pictureView(picture);
-    const std::uint32_t palette[4] = {0xFFFF00FFu, 0x00FF00FFu, in.word(), in.word()};
     for (std::uint32_t& p : view.pixels)
         p = palette[in.byte() % 4];
     platform::pictureChanged(picture);
+    const reference::Picture plain{width, height, view.pixels};
 
     while (!in.empty()) {
-        switch (in.byte() % 5) {
+        const std::uint8_t operation = in.byte() % 5;
+        if (operation == 4) {
+            lockScreen();
+            continue;
+        }
+        const float x = in.position();
+        const float y = in.position();
+        switch (operation) {
             case 0:
-                if (drawPicture(picture, in.position(), in.position()) != 0) __builtin_trap();
+                expectSuccess(drawPicture(picture, x, y));
+                reference::drawPicture(expected.screen(), plain, x, y);
                 break;
             case 1: {
-                const float x = in.position();
-                const float y = in.position();
-                if (blendPicture(picture, x, y, in.byte()) != 0) __builtin_trap();
+                const int opacity = in.byte();
+                expectSuccess(blendPicture(picture, x, y, opacity));
+                reference::blendPicture(expected.screen(), plain, x, y, opacity);
                 break;
             }
             case 2: {
-                const float x1 = in.position(), y1 = in.position();
-                const float x2 = in.position(), y2 = in.position();
-                drawLine(x1, y1, x2, y2, in.word());
+                const float x2 = in.position();
+                const float y2 = in.position();
+                const std::uint32_t colour = in.word();
+                drawLine(x, y, x2, y2, colour);
+                if (!reference::drawLine(expected.screen(), x, y, x2, y2, colour))
+                    expected.takePlatformScreen();
                 break;
             }
             case 3: {
-                const float x = in.position();
-                const float y = in.position();
-                if (drawText(x, y, in.text(), in.word()) != 0) __builtin_trap();
+                const std::string_view text = in.text();
+                const std::uint32_t colour = in.word();
+                expectSuccess(drawText(x, y, text, colour));
+                reference::drawText(expected.screen(), x, y, text, colour);
                 break;
             }
-            case 4:
-                lockScreen();
-                break;
         }
+        expected.expectSameAsPlatform();
     }
     while (platform::screenIsLocked())
         unlockScreen();

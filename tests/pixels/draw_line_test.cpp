@@ -13,6 +13,7 @@
 #include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
+#include "support/drawing_reference.h"
 
 namespace pixels_test {
 namespace {
@@ -23,10 +24,9 @@ using Points = std::vector<Point>;
 constexpr std::uint32_t black = 0xFF000000u;
 constexpr std::uint32_t white = 0xFFFFFFFFu;
 
-// The screen pixels that differ from black, in row-major order.
-Points drawnPixels() {
+// The pixels that differ from black, in row-major order.
+Points nonBlackPixels(std::span<const std::uint32_t> pixels) {
     Points points;
-    const std::span<const std::uint32_t> pixels = platform::screenPixels();
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (pixels[i] != black) {
             points.emplace_back(static_cast<int>(i % screenWidth),
@@ -34,6 +34,10 @@ Points drawnPixels() {
         }
     }
     return points;
+}
+
+Points drawnPixels() {
+    return nonBlackPixels(platform::screenPixels());
 }
 
 Points sorted(Points points) {
@@ -134,25 +138,12 @@ TEST_F(LinePixels, TranslucentSpansMatchTheRuleOverEveryScreenByte) {
     }
 }
 
-// The whole line's Bresenham walk, keeping the pixels on the screen: what the cut line
-// must show.
+// The whole line's walk, keeping the pixels on the screen: what the cut line must show.
 Points insidePartOfWholeLine(int x1, int y1, int x2, int y2) {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const bool alongX = dx >= dy;
-    const int longLength = alongX ? dx : dy, shortLength = alongX ? dy : dx;
-    const int sx = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0), sy = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
-    Points points;
-    int x = x1, y = y1, decision = 2 * shortLength - longLength;
-    for (int i = 0; i <= longLength; ++i) {
-        if (x >= 0 && x < screenWidth && y >= 0 && y < screenHeight) points.emplace_back(x, y);
-        if (decision >= 0) {
-            (alongX ? y : x) += alongX ? sy : sx;
-            decision -= 2 * longLength;
-        }
-        decision += 2 * shortLength;
-        (alongX ? x : y) += alongX ? sx : sy;
-    }
-    return sorted(points);
+    std::vector<std::uint32_t> screen(std::size_t{screenWidth} * screenHeight, black);
+    reference::drawLine(screen, static_cast<float>(x1), static_cast<float>(y1),
+                        static_cast<float>(x2), static_cast<float>(y2), white);
+    return nonBlackPixels(screen);
 }
 
 TEST_F(LinePixels, CutLinesKeepTheInsidePartOfTheWholeLine) {

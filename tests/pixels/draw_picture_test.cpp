@@ -9,6 +9,7 @@
 #include "pixel_rules.h"
 #include "platform.h"
 #include "screen_fixture.h"
+#include "support/drawing_reference.h"
 
 namespace pixels_test {
 namespace {
@@ -55,29 +56,24 @@ std::uint32_t sourcePixel(int x, int y) {
 
 constexpr std::uint32_t background = 0xFF204060u;
 
-// What the screen must hold after the picture is drawn at the rounded position (px, py)
-// through the per-pixel rule: everything outside the picture, or under its key pixels,
-// untouched.
-std::vector<std::uint32_t> expectedScreen(std::int64_t px, std::int64_t py,
-                                          std::uint32_t (*rule)(std::uint32_t, std::uint32_t)) {
+// What the screen must hold after the picture is drawn at the rounded position (px, py),
+// copied or blended at opacity 60: everything outside the picture, or under its key
+// pixels, untouched.
+std::vector<std::uint32_t> expectedScreen(std::int64_t px, std::int64_t py, bool blended) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < pictureWidth; ++x)
+            pixels.push_back(sourcePixel(x, y));
+    const reference::Picture picture{pictureWidth, pictureHeight, pixels};
     std::vector<std::uint32_t> screen(std::size_t{screenWidth} * screenHeight, background);
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const std::int64_t sx = px + x;
-            const std::int64_t sy = py + y;
-            if (sx < 0 || sx >= screenWidth || sy < 0 || sy >= screenHeight) continue;
-            std::uint32_t& d = screen[static_cast<std::size_t>(sy * screenWidth + sx)];
-            if (!platform::pixels::isKey(sourcePixel(x, y))) d = rule(sourcePixel(x, y), d);
-        }
+    const auto x = static_cast<float>(px);
+    const auto y = static_cast<float>(py);
+    if (blended) {
+        reference::blendPicture(screen, picture, x, y, 60);
+    } else {
+        reference::drawPicture(screen, picture, x, y);
     }
     return screen;
-}
-
-std::uint32_t copyRule(std::uint32_t s, std::uint32_t) {
-    return s;
-}
-std::uint32_t blend60Rule(std::uint32_t s, std::uint32_t d) {
-    return platform::pixels::blendChannels(s, d, 61);
 }
 
 class PictureClipping : public ScreenTest {};
@@ -121,10 +117,10 @@ TEST_F(PictureClipping, BothOperationsDrawExactlyTheInsidePart) {
     for (const Case& c : cases) {
         fillScreen(background);
         ASSERT_EQ(drawPicture(picture.handle(), c.x, c.y), 0) << c.x << ", " << c.y;
-        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, copyRule)) << c.x << ", " << c.y;
+        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, false)) << c.x << ", " << c.y;
         fillScreen(background);
         ASSERT_EQ(blendPicture(picture.handle(), c.x, c.y, 60), 0) << c.x << ", " << c.y;
-        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, blend60Rule)) << c.x << ", " << c.y;
+        EXPECT_EQ(screenCopy(), expectedScreen(c.px, c.py, true)) << c.x << ", " << c.y;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "drawing/font_cp437.h"
 #include "platform.h"
 #include "screen_fixture.h"
+#include "support/drawing_reference.h"
 
 namespace pixels_test {
 namespace {
@@ -18,18 +19,7 @@ constexpr std::uint32_t ground = 0xFF123456u;
 std::vector<std::uint32_t> expectedScreen(std::int64_t left, std::int64_t top,
                                           std::string_view text, std::uint32_t painted) {
     std::vector<std::uint32_t> screen(std::size_t{screenWidth} * screenHeight, ground);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::fontCp437[static_cast<unsigned char>(text[i])];
-        for (int row = 0; row < 8; ++row) {
-            for (int bit = 0; bit < 8; ++bit) {
-                const std::int64_t x = left + static_cast<std::int64_t>(i) * 8 + bit;
-                const std::int64_t y = top + row;
-                if ((glyph[static_cast<std::size_t>(row)] & (0x80 >> bit)) == 0) continue;
-                if (x < 0 || x >= screenWidth || y < 0 || y >= screenHeight) continue;
-                screen[static_cast<std::size_t>(y * screenWidth + x)] = painted;
-            }
-        }
-    }
+    reference::drawText(screen, static_cast<float>(left), static_cast<float>(top), text, painted);
     return screen;
 }
 
