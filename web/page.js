@@ -65,7 +65,9 @@ var Module = {
   },
   // The packed pictures are in place by now, and the game has not started.
   onRuntimeInitialized: () => {
-    for (const name of picturesLeftOut) Module.FS.unlink(`/${name}`);
+    for (const name of picturesLeftOut) {
+      if (Module.FS.analyzePath(`/${name}`).exists) Module.FS.unlink(`/${name}`);
+    }
   },
   onExit: (status) => raceOver(status),
   onAbort: (what) => raceOver('abort', String(what)),
