@@ -17,8 +17,6 @@ namespace {
 
 constexpr int hashEvery = 20;
 constexpr int lastFrame = 600;
-constexpr int upKey = 72;
-constexpr int downKey = 80;
 
 // Enough for the placing and every frame's draws; written out here, not taken from a
 // library's distribution, whose numbers may differ from one standard library to another.
@@ -43,12 +41,12 @@ struct Steering {
     int key;
 };
 constexpr std::array<Steering, 7> steering{{
-    {40, upKey},
+    {40, scanCodeUp},
     {110, 0},
-    {150, downKey},
-    {260, upKey},
+    {150, scanCodeDown},
+    {260, scanCodeUp},
     {300, 0},
-    {420, downKey},
+    {420, scanCodeDown},
     {470, 0},
 }};
 
