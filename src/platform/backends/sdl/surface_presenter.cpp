@@ -1,7 +1,10 @@
 #include "surface_presenter.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -55,12 +58,26 @@ SDL_Surface* SurfacePresenter::screenAsSurface(std::span<const std::uint32_t> pi
     return screenView_.get();
 }
 
+bool SurfacePresenter::showsScreenItself(std::span<const std::uint32_t> pixels) {
+    if (!showsScreenAsItIs()) return false;
+    if (!std::exchange(sharingTried_, true)) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+            sharedScreen_ =
+                SharedScreen::create(info.info.x11.display, info.info.x11.window, pixels);
+        }
+    }
+    return sharedScreen_ != nullptr;
+}
+
 void SurfacePresenter::upload(RowRange rows, std::span<const std::uint32_t> pixels) {
     SDL_Surface* surface = currentSurface();
     if (surface == nullptr || pixels.empty()) return;
+    uploadedSinceRender_ = true;
     if (screenDue_) rows = {0, screenHeight};
     if (rows.empty()) return;
-    copyRows(surface, rows, pixels);
+    if (!showsScreenItself(pixels)) copyRows(surface, rows, pixels);
     screenDue_ = false;
     uploaded_ = uploaded_.empty() ? rows
                                   : RowRange{std::min(uploaded_.begin, rows.begin),
@@ -108,11 +125,18 @@ SDL_Rect SurfacePresenter::windowRows(RowRange rows) const {
 void SurfacePresenter::render() {
     SDL_Surface* surface = currentSurface();
     if (surface == nullptr) return;
+    const bool afterUpload = std::exchange(uploadedSinceRender_, false);
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
         wholeDue_ = true;
         return;
     }
-    if (wholeDue_ || uploaded_.empty()) {
+    if (sharedScreen_ && showsScreenAsItIs()) {
+        if (!afterUpload) {
+            wholeDue_ = true;  // the screen may be half drawn
+            return;
+        }
+        sharedScreen_->show(wholeDue_ || uploaded_.empty() ? RowRange{0, screenHeight} : uploaded_);
+    } else if (wholeDue_ || uploaded_.empty()) {
         SDL_UpdateWindowSurface(window_);
     } else {
         const SDL_Rect rows = windowRows(uploaded_);
