@@ -17,48 +17,22 @@ TEST(WebKeyCodes, EveryNamedKeyIsItsUsage) {
         std::string_view code;
         int usage;
     };
+    // clang-format off
     const Case cases[] = {
-        {"KeyA", 4},
-        {"KeyQ", 20},
-        {"KeyZ", 29},  // letters by position
-        {"Digit1", 30},
-        {"Digit9", 38},
-        {"Digit0", 39},  // 1 to 9, then 0
-        {"Enter", 40},
-        {"Escape", 41},
-        {"Space", 44},
-        {"Slash", 56},
-        {"F1", 58},
-        {"F10", 67},
-        {"F12", 69},  //
-        {"ArrowRight", 79},
-        {"ArrowLeft", 80},
-        {"ArrowDown", 81},
-        {"ArrowUp", 82},
-        {"Numpad1", 89},
-        {"Numpad2", 90},
-        {"Numpad8", 96},
-        {"Numpad0", 98},
-        {"NumpadDecimal", 99},
-        {"NumpadEnter", 88},
-        {"IntlBackslash", 100},
-        {"ShiftLeft", 225},
-        {"AltRight", 230},
-        {"MetaRight", 231},
-        // Not keys of the PC, or not names of keys at all.
-        {"", 0},
-        {"F13", 0},
-        {"F0", 0},
-        {"F01", 0},
-        {"Digit10", 0},
-        {"Numpad", 0},
-        {"Key", 0},
-        {"Keya", 0},
-        {"KeyAB", 0},
-        {"arrowup", 0},
-        {"Lang1", 0},
+        {"KeyA", 4}, {"KeyQ", 20}, {"KeyZ", 29},                        // letters by position
+        {"Digit1", 30}, {"Digit9", 38}, {"Digit0", 39},                 // 1 to 9, then 0
+        {"Enter", 40}, {"Escape", 41}, {"Space", 44}, {"Slash", 56},
+        {"F1", 58}, {"F10", 67}, {"F12", 69},
+        {"ArrowRight", 79}, {"ArrowLeft", 80}, {"ArrowDown", 81}, {"ArrowUp", 82},
+        {"Numpad1", 89}, {"Numpad2", 90}, {"Numpad8", 96}, {"Numpad0", 98},
+        {"NumpadDecimal", 99}, {"NumpadEnter", 88}, {"IntlBackslash", 100},
+        {"ShiftLeft", 225}, {"AltRight", 230}, {"MetaRight", 231},
+        // No key of the PC's, or no name of a key.
+        {"", 0}, {"F13", 0}, {"F0", 0}, {"F01", 0}, {"F+1", 0}, {"Digit10", 0}, {"Digit-0", 0},
+        {"Numpad", 0}, {"Key", 0}, {"Keya", 0}, {"KeyAB", 0}, {"arrowup", 0}, {"Lang1", 0},
         {"Unidentified", 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(usageOfKeyCode(c.code), c.usage) << c.code;
 }

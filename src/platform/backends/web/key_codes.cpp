@@ -1,6 +1,5 @@
 #include "key_codes.h"
 
-#include <charconv>
 #include <utility>
 
 #include "input/key_translation.h"
@@ -62,14 +61,17 @@ constexpr std::pair<std::string_view, int> namedKeys[] = {
     {"MetaRight", 231},
 };
 
-// The number after the prefix, when the name is the prefix and a number in first..last.
+// The number after the prefix, when the name is the prefix and a number in first..last
+// written as the names write it: one or two digits, no leading zero.
 int numberAfter(std::string_view code, std::string_view prefix, int first, int last) {
-    if (!code.starts_with(prefix) || code.size() == prefix.size()) return -1;
+    if (!code.starts_with(prefix)) return -1;
     const std::string_view digits = code.substr(prefix.size());
+    if (digits.empty() || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0')) return -1;
     int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    const bool leadingZero = digits[0] == '0' && digits.size() > 1;
-    if (error != std::errc{} || end != digits.data() + digits.size() || leadingZero) return -1;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
     return number >= first && number <= last ? number : -1;
 }
 
