@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = in.byte() % 48 + 1;
     const std::uint32_t colour1 = in.word();
     const std::uint32_t colour2 = in.word();
-    const std::uint32_t palette[4] = {0xFFFF00FFu, 0x00FF00FFu, colour1, colour2};
+    const std::uint32_t palette[4] = {opaqueKeyColour, keyColour, colour1, colour2};
     const Picture picture = createPicture(width, height);
     const platform::PictureView view = platform::pictureView(picture);
     for (std::uint32_t& p : view.pixels)
