@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +57,9 @@ void endProgramOnDisplayFailure(std::string_view name) {
     programName[length] = '\0';
     XSetIOErrorHandler(connectionLost);
     XSetErrorHandler(requestRefused);
+    // A request written after the server has gone would otherwise end the program by the
+    // signal, before Xlib could see the failed write and call its handler.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void watchGameWindow(unsigned long window) {

@@ -11,7 +11,8 @@ namespace platform::sdl::x11 {
 
 // Takes over Xlib's handlers of both kinds of failure; the lines start with the program's
 // name.  Called before the toolkit opens the display, whose own error handler then passes
-// the errors it does not expect on to ours.
+// the errors it does not expect on to ours.  Writing to a connection the server has closed
+// then fails instead of raising SIGPIPE.
 void endProgramOnDisplayFailure(std::string_view programName);
 
 // The X window that shows the game, so that an error about it is reported as the window
