@@ -156,8 +156,11 @@ class Display:
     def __enter__(self):
         need_tool("Xvfb", "xvfb")
         read_end, write_end = os.pipe()
+        # -noreset: by default the server starts afresh whenever its last client leaves
+        # (a tool's query, a game that ended), and a client connecting meanwhile is turned
+        # away.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-screen", "0",
              f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_driver)

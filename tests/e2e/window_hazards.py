@@ -68,6 +68,50 @@ def summary(times):
             f"longest {times[-1] * 1000:.0f} ms")
 
 
+class DisplayToKill(driver.Display):
+    """An Xvfb server to be killed.  One killed outright leaves its lock file and socket
+    behind; on a display number far above those that servers asked for the lowest free one
+    take, this test can remove them after the kill without racing a server that took the
+    number in the meantime."""
+
+    def __enter__(self):
+        driver.need_tool("Xvfb", "xvfb")
+        for number in range(700 + os.getpid() % 200, 1000):
+            if os.path.exists(self.lock_file(number)):
+                continue
+            self.number = number
+            self.env = dict(os.environ, DISPLAY=f":{number}")
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self.env.pop("SDL_VIDEODRIVER", None)
+            self.server = subprocess.Popen(
+                ["Xvfb", f":{number}", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                 f"{driver.DESKTOP_WIDTH}x{driver.DESKTOP_HEIGHT}x24"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                preexec_fn=driver.die_with_driver)
+            if driver.poll(self.serving, 10, f"Xvfb on :{number}") == "serving":
+                return self
+        raise Failure("no display number free for Xvfb")
+
+    def serving(self):
+        if self.server.poll() is not None:
+            return "gone"  # the number was taken after all
+        done = driver.run(["xwininfo", "-root"], self.env, check_status=False)
+        return "serving" if done.returncode == 0 else None
+
+    @staticmethod
+    def lock_file(number):
+        return f"/tmp/.X{number}-lock"
+
+    def kill(self, way):
+        self.server.send_signal(way)
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        for leftover in (self.lock_file(self.number), f"/tmp/.X11-unix/X{self.number}"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+
+
 def case_display_server_killed(args, scratch):
     """The X server killed while the game races, again and again, a little later into the
     race each round, so that the kill meets the game at different points of its frame."""
@@ -76,14 +120,13 @@ def case_display_server_killed(args, scratch):
     for way in (signal.SIGKILL, signal.SIGTERM):
         times = []
         for round_number in range(ROUNDS):
-            with driver.Display() as display, driver.Game(display.env, [args.game],
-                                                          folder) as game:
+            with DisplayToKill() as display, driver.Game(display.env, [args.game],
+                                                         folder) as game:
                 wait_for_race(display, game)
                 time.sleep(0.013 * round_number)
-                display.server.send_signal(way)
+                display.kill(way)
                 times.append(ends_promptly(game, f"the X server got {way.name} (round "
                                            f"{round_number + 1})", lost))
-                display.server.wait(5)
         print(f"X server killed with {way.name}: the game ended {summary(times)}")
 
 

@@ -29,8 +29,10 @@ class VirtualDisplay {
             dup2(nothing, STDERR_FILENO);
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            // -noreset: by default the server starts afresh whenever its last client
+            // leaves, and a client connecting meanwhile is turned away.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", geometry,
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
