@@ -15,13 +15,23 @@ constexpr std::size_t rowBytes = screenWidth * sizeof(std::uint32_t);
 // from a new one that SDL may have put at the same address.
 char adoptedMark;
 
-// Each screen row becomes `scale` window rows of `scale` copies of each pixel.
+// Each screen row becomes `scale` window rows of `scale` copies of each pixel.  Twice the
+// size, the most common whole-number scale, writes both rows in one pass, which the
+// compiler turns into vector unpacks.
 void repeatRows(std::span<const std::uint32_t> screen, RowRange rows, int scale, std::byte* target,
                 int pitch) {
     for (int y = rows.begin; y < rows.end; ++y) {
         const std::uint32_t* from = screen.data() + std::size_t(y) * screenWidth;
         std::byte* first = target + std::ptrdiff_t(y) * scale * pitch;
         auto* to = reinterpret_cast<std::uint32_t*>(first);
+        if (scale == 2) {
+            auto* below = reinterpret_cast<std::uint32_t*>(first + pitch);
+            for (int x = 0; x < screenWidth; ++x) {
+                const std::uint32_t pixel = from[x];
+                to[2 * x] = to[2 * x + 1] = below[2 * x] = below[2 * x + 1] = pixel;
+            }
+            continue;
+        }
         for (int x = 0; x < screenWidth; ++x) {
             std::fill_n(to, scale, from[x]);
             to += scale;
