@@ -224,8 +224,8 @@ class Game:
 
     def __init__(self, display_env, command, folder):
         self.stderr = tempfile.TemporaryFile()
-        # A sanitizer build checks for leaks at exit, with its one known leak of the
-        # toolkit's forgiven inside the program: an exit status of 0 means none.
+        # A sanitizer build checks for leaks at exit, and forgives the toolkit's one known
+        # leak itself: exit status 0 means that nothing else leaked.
         self.process = subprocess.Popen(command, cwd=folder, env=display_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr, preexec_fn=die_with_driver)
