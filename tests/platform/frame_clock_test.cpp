@@ -75,13 +75,26 @@ TEST_F(FrameClock, PauseLastsAtLeastItsLengthThenUntilTheNextTick) {
     }
 }
 
-TEST_F(FrameClock, LongPauseKeepsTheWindowAliveAboutEveryTenMilliseconds) {
+TEST_F(FrameClock, LongPauseKeepsTheWindowAliveAtLeastEveryTwentyFiveMilliseconds) {
     std::vector<std::int64_t> pumps;
     headless::onPump([&] { pumps.push_back(platform::backend::monotonicNs()); });
     sleepMs(2000);
-    ASSERT_GE(pumps.size(), 200u);
+    ASSERT_GE(pumps.size(), 80u);
     for (std::size_t i = 1; i < pumps.size(); ++i)
-        EXPECT_LE(pumps[i] - pumps[i - 1], 10 * ms);
+        EXPECT_LE(pumps[i] - pumps[i - 1], 25 * ms);
+}
+
+// A frame's pause is the longest of the race's many, so it must take a single sleep.
+TEST_F(FrameClock, FramePauseWakesOnce) {
+    int pumps = 0;
+    headless::onPump([&] { ++pumps; });
+    for (int frame = 0; frame < 120; ++frame) {
+        pumps = 0;
+        platform::backend::sleepNs(frame *
+                                   97'000);  // the frame's work, a different length each time
+        sleepMs(5);
+        EXPECT_EQ(pumps, 2) << "frame " << frame;  // before the sleep, and on waking
+    }
 }
 
 }  // namespace

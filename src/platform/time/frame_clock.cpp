@@ -1,5 +1,7 @@
 // sleepMs: the pause that paces the race.  The window is kept alive by pumping its events
-// about every 10 ms while the pause lasts.
+// at least every 25 ms while the pause lasts: often enough for a long pause (the victory's
+// two seconds) to redraw and answer promptly, and rarely enough that a frame's own pause,
+// 5 ms and on to the next 60 Hz tick, is one sleep and one wake-up.
 #include "time/frame_clock.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include "platform.h"
 
 namespace {
-constexpr std::int64_t pumpIntervalNs = 10'000'000;
+constexpr std::int64_t pumpIntervalNs = 25'000'000;
 }
 
 int sleepMs(int milliseconds) {
