@@ -7,15 +7,17 @@
 // no padding, each a 32-bit word 0xAARRGGBB in the machine's byte order (so B, G, R, A in
 // memory on a little-endian machine).  Its alpha byte is no transparency: picture copies
 // carry their picture's alpha into it and lines and text their colour's, so a backend must
-// show every pixel opaque, whatever that byte holds.
+// show every pixel opaque, whatever that byte holds.  The screen's address and size never
+// change while it is open; a backend may lend its pages to the display (the SDL backend
+// shares them with a local X server) as long as it keeps both their address and contents.
 //
 // Threads: there is one, the game's.  Every function here is called from inside a platform
 // call the game made, and a backend calls back into the platform only on that thread and
 // only from inside these functions.  No backend keeps a thread of its own.
 //
 // Giving control back: the game's loop never returns to its host.  sleepNs is the one place
-// where a backend may wait, and so the one place where a host that needs its own turn (a
-// browser's event loop) gets it; pumpEvents must never block.
+// where a backend gives its host a turn (a browser's event loop gets it there); present may
+// wait only until the display has taken the frame, and pumpEvents must never block.
 //
 // What a backend may call: the screen's view for presenting (screenPixels, takeChangedRows,
 // screenIsLocked, markRowsChanged to ask for a full redraw), the keyboard's feed
