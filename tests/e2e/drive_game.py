@@ -580,14 +580,18 @@ def main():
     parser.add_argument("--close-request")
     parser.add_argument("--build-dir")
     parser.add_argument("--cmake", default="cmake")
-    args = parser.parse_args()
+    return run_case(CASES, parser.parse_args())
+
+
+def run_case(cases, args):
+    """Runs one case in a scratch folder of its own; 0 when it passed, 1 when it failed."""
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="balloons-e2e-") as scratch:
         try:
             for tool, package in (("xdotool", "xdotool"), ("xwininfo", "x11-utils"),
                                   ("xwd", "x11-apps")):
                 need_tool(tool, package)
-            CASES[args.case](args, scratch)
+            cases[args.case](args, scratch)
         except Failure as failure:
             print(f"FAILED {args.case}: {failure}", file=sys.stderr)
             return 1

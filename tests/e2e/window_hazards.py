@@ -290,19 +290,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--game", required=True)
     parser.add_argument("--pictures", required=True)
-    args = parser.parse_args()
-    started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="balloons-e2e-") as scratch:
-        try:
-            for tool, package in (("xdotool", "xdotool"), ("xwininfo", "x11-utils"),
-                                  ("xwd", "x11-apps")):
-                driver.need_tool(tool, package)
-            CASES[args.case](args, scratch)
-        except Failure as failure:
-            print(f"FAILED {args.case}: {failure}", file=sys.stderr)
-            return 1
-    print(f"passed {args.case} in {time.monotonic() - started:.1f} s")
-    return 0
+    return driver.run_case(CASES, parser.parse_args())
 
 
 if __name__ == "__main__":
