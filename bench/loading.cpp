@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 600;
+constexpr int backgroundWidth = 1600;
+constexpr int backgroundHeight = 600;
 
 // Removed when the program ends.
 class BackgroundFile {
@@ -28,14 +28,16 @@ class BackgroundFile {
         path_ = (std::filesystem::temp_directory_path() /
                  ("balloons-bench-background-" + std::to_string(getpid()) + ".bmp"))
                     .string();
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels[static_cast<std::size_t>(y) * kWidth + x] =
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(backgroundWidth) *
+                                          backgroundHeight);
+        for (int y = 0; y < backgroundHeight; ++y)
+            for (int x = 0; x < backgroundWidth; ++x)
+                pixels[static_cast<std::size_t>(y) * backgroundWidth + x] =
                     static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
                     static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 |
                     static_cast<std::uint32_t>((x + y) & 0xFF);
-        ok_ = test_bmp::writeFile(path_, test_bmp::rgb24(kWidth, kHeight, pixels).bytes());
+        ok_ = test_bmp::writeFile(
+            path_, test_bmp::rgb24(backgroundWidth, backgroundHeight, pixels).bytes());
     }
     ~BackgroundFile() { std::filesystem::remove(path_); }
     BackgroundFile(const BackgroundFile&) = delete;
@@ -56,7 +58,7 @@ const BackgroundFile& background() {
 
 void BM_LoadPicture24Bit1600x600(benchmark::State& state) {
     if (!background().ok()) return state.SkipWithError("cannot write the picture file");
-    const Picture picture = createPicture(kWidth, kHeight);
+    const Picture picture = createPicture(backgroundWidth, backgroundHeight);
     for (auto _ : state) {
         if (loadPicture(background().path(), picture) != 0) {
             state.SkipWithError("loadPicture failed");
@@ -65,19 +67,21 @@ void BM_LoadPicture24Bit1600x600(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     destroyPicture(picture);
-    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+    state.SetBytesProcessed(state.iterations() * std::int64_t{backgroundWidth} * backgroundHeight *
+                            3);
 }
 BENCHMARK(BM_LoadPicture24Bit1600x600)->Unit(benchmark::kMicrosecond);
 
 // The decoder alone, over the file's bytes in memory, into a plain buffer.
 void BM_DecodeBmp24Bit1600x600(benchmark::State& state) {
     const std::vector<std::byte> file =
-        test_bmp::rgb24(kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight, 0x123456))
+        test_bmp::rgb24(backgroundWidth, backgroundHeight,
+                        std::vector<std::uint32_t>(backgroundWidth * backgroundHeight, 0x123456))
             .bytes();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(backgroundWidth) * backgroundHeight);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            platform::decodeBmp(file, platform::PictureView{kWidth, kHeight, pixels}));
+        benchmark::DoNotOptimize(platform::decodeBmp(
+            file, platform::PictureView{backgroundWidth, backgroundHeight, pixels}));
         benchmark::ClobberMemory();
     }
 }
@@ -85,12 +89,14 @@ BENCHMARK(BM_DecodeBmp24Bit1600x600)->Unit(benchmark::kMicrosecond);
 
 // Each form of the 24-bit row conversion over the picture's rows, the portable one first.
 void BM_Rgb24Rows1600x600(benchmark::State& state, platform::Rgb24Row run) {
-    const std::vector<std::byte> rows(std::size_t{kWidth} * kHeight * 3, std::byte{0x56});
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    const std::vector<std::byte> rows(std::size_t{backgroundWidth} * backgroundHeight * 3,
+                                      std::byte{0x56});
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(backgroundWidth) * backgroundHeight);
     for (auto _ : state) {
-        for (std::size_t y = 0; y < kHeight; ++y)
-            benchmark::DoNotOptimize(run(std::span(rows).subspan(y * kWidth * 3, kWidth * 3),
-                                         std::span(pixels).subspan(y * kWidth, kWidth)));
+        for (std::size_t y = 0; y < backgroundHeight; ++y)
+            benchmark::DoNotOptimize(
+                run(std::span(rows).subspan(y * backgroundWidth * 3, backgroundWidth * 3),
+                    std::span(pixels).subspan(y * backgroundWidth, backgroundWidth)));
         benchmark::ClobberMemory();
     }
 }
@@ -113,7 +119,8 @@ void BM_SdlLoadBmp24Bit1600x600(benchmark::State& state) {
         benchmark::DoNotOptimize(surface->pixels);
         SDL_FreeSurface(surface);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+    state.SetBytesProcessed(state.iterations() * std::int64_t{backgroundWidth} * backgroundHeight *
+                            3);
 }
 BENCHMARK(BM_SdlLoadBmp24Bit1600x600)->Unit(benchmark::kMicrosecond);
 
@@ -132,7 +139,8 @@ void BM_SdlLoadBmpTo32Bit1600x600(benchmark::State& state) {
         benchmark::DoNotOptimize(surface->pixels);
         SDL_FreeSurface(surface);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+    state.SetBytesProcessed(state.iterations() * std::int64_t{backgroundWidth} * backgroundHeight *
+                            3);
 }
 BENCHMARK(BM_SdlLoadBmpTo32Bit1600x600)->Unit(benchmark::kMicrosecond);
 

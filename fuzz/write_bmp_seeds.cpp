@@ -15,7 +15,7 @@ namespace {
 
 using test_bmp::BmpFile;
 
-const std::vector<std::uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+const std::vector<std::uint32_t> fourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
 
 BmpFile paletted(int bitCount, std::uint32_t headerSize) {
     BmpFile f;
@@ -23,7 +23,7 @@ BmpFile paletted(int bitCount, std::uint32_t headerSize) {
     f.height = 3;
     f.bitCount = bitCount;
     f.headerSize = headerSize;
-    f.palette = kPalette;
+    f.palette = fourColours;
     f.pixels = {0, 1, 2, 3, 0, 1, 1, 1, 1, 1, 3, 2, 1, 0, 3};
     if (bitCount == 1)
         for (auto& index : f.pixels)
@@ -32,7 +32,7 @@ BmpFile paletted(int bitCount, std::uint32_t headerSize) {
 }
 
 BmpFile runLength(std::uint32_t compression, std::vector<std::uint8_t> runs) {
-    BmpFile f = paletted(compression == test_bmp::kRle8 ? 8 : 4, 40);
+    BmpFile f = paletted(compression == test_bmp::rle8Coding ? 8 : 4, 40);
     f.compression = compression;
     f.pixelData = std::move(runs);
     return f;
@@ -45,7 +45,7 @@ BmpFile bitFields(int bitCount, std::uint32_t headerSize, std::vector<std::uint3
     f.height = 4;
     f.bitCount = bitCount;
     f.headerSize = headerSize;
-    f.compression = test_bmp::kBitFields;
+    f.compression = test_bmp::bitFieldsCoding;
     f.masks = std::move(masks);
     f.pixels.assign(16, pixel);
     return f;
@@ -71,8 +71,8 @@ std::vector<std::pair<std::string, std::vector<std::byte>>> seeds() {
         {"pal4-os2.bmp", paletted(4, 16).bytes()},
         {"pal8.bmp", paletted(8, 40).bytes()},
         {"pal8-v5.bmp", paletted(8, 124).bytes()},
-        {"rle8.bmp", runLength(test_bmp::kRle8, rle8).bytes()},
-        {"rle4.bmp", runLength(test_bmp::kRle4, rle4).bytes()},
+        {"rle8.bmp", runLength(test_bmp::rle8Coding, rle8).bytes()},
+        {"rle4.bmp", runLength(test_bmp::rle4Coding, rle4).bytes()},
         {"rgb16-565.bmp", bitFields(16, 40, {0xF800, 0x07E0, 0x001F}, 0x1234).bytes()},
         {"rgb16-overlapping.bmp", bitFields(16, 40, {0xFFFF, 0xFF00, 0x00FF}, 0x5A5A).bytes()},
         {"argb32-v3.bmp",

@@ -58,7 +58,7 @@ BmpFile topDown(BmpFile f) {
     return f;
 }
 BmpFile bitFields(BmpFile f, std::vector<std::uint32_t> masks,
-                  std::uint32_t compression = test_bmp::kBitFields) {
+                  std::uint32_t compression = test_bmp::bitFieldsCoding) {
     f.compression = compression;
     f.masks = std::move(masks);
     return f;
@@ -144,7 +144,8 @@ std::vector<LayoutCase> layoutCases() {
          {0x00FF0000, 0x55000000, 0xAA000000, 0xFF000000, 0x00000000, 0x00000000}},
         {"AlphaMaskIgnoredAfter40ByteHeader",
          bitFields(image(3, 2, 32, {0x00FF0000, 0x12000000, 0, 0, 0, 0}),
-                   {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, test_bmp::kAlphaBitFields),
+                   {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+                   test_bmp::alphaBitFieldsCoding),
          {0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
         {"AlphaMaskIgnoredIn56ByteHeader",
          withHeader(bitFields(image(3, 2, 32, {0x00FF0000, 0x12000000, 0, 0, 0, 0}),
@@ -274,15 +275,15 @@ std::vector<BadCase> badCases() {
         {"BitCount3", changed(rgb, [](BmpFile& f) { f.bitCount = 3; }), reason::bitCount},
         {"BitCount64", changed(rgb, [](BmpFile& f) { f.bitCount = 64; }), reason::bitCount},
         {"BitCount0", changed(rgb, [](BmpFile& f) { f.bitCount = 0; }), reason::bitCount},
-        {"Jpeg", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kJpeg; }),
+        {"Jpeg", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::jpegCoding; }),
          reason::compression},
-        {"Png", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kPng; }),
+        {"Png", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::pngCoding; }),
          reason::compression},
         {"UnknownCompression", changed(rgb, [](BmpFile& f) { f.compression = 7; }),
          reason::compression},
         {"BitFieldsOn24Bits", bitFields(rgb, {0xFF0000, 0xFF00, 0xFF}).bytes(),
          reason::compression},
-        {"Rle8On24Bits", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::kRle8; }),
+        {"Rle8On24Bits", changed(rgb, [](BmpFile& f) { f.compression = test_bmp::rle8Coding; }),
          reason::compression},
         {"HuffmanIn64ByteHeader",
          changed(indexed(1, {0, 0xFFFFFF}, {}),
@@ -323,7 +324,7 @@ std::vector<BadCase> badCases() {
         {"RunLengthTopDown",
          changed(pal,
                  [](BmpFile& f) {
-                     f.compression = test_bmp::kRle8;
+                     f.compression = test_bmp::rle8Coding;
                      f.topDown = true;
                      f.pixelData = {0, 1};
                  }),
@@ -457,7 +458,7 @@ TEST_P(Runs, DecodeAndKeepWhatTheyWrote) {
     BmpFile f = indexed(c.bitCount, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, {});
     f.width = 4;
     f.height = 3;
-    f.compression = c.bitCount == 8 ? test_bmp::kRle8 : test_bmp::kRle4;
+    f.compression = c.bitCount == 8 ? test_bmp::rle8Coding : test_bmp::rle4Coding;
     f.pixelData = c.data;
     const Decoded d = decode(f.bytes(), 4, 3);
     EXPECT_EQ(d.result.code, c.code) << d.result.reason;
@@ -489,7 +490,7 @@ TEST(BmpOverlap, SmallerImageLeavesTheRestAndLargerIsCutAtRightAndBottom) {
     BmpFile runs = indexed(8, {0x000000, 0xFF0000, 0x00FF00}, {});
     runs.width = 3;
     runs.height = 3;
-    runs.compression = test_bmp::kRle8;
+    runs.compression = test_bmp::rle8Coding;
     runs.pixelData = {3, 1, 0, 0, 3, 2, 0, 0, 3, 1, 0, 1};
     const Decoded cut = decode(runs.bytes(), 2, 2);
     EXPECT_EQ(cut.result.code, 0);

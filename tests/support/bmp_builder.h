@@ -15,12 +15,12 @@
 //
 //   // 16-bit 5-6-5 bit fields (the masks follow a 40-byte header, or sit inside a
 //   // header of 52 bytes or more), cut short after 40 bytes of pixel data:
-//   f.bitCount = 16; f.compression = test_bmp::kBitFields;
+//   f.bitCount = 16; f.compression = test_bmp::bitFieldsCoding;
 //   f.masks = {0xF800, 0x07E0, 0x001F};
 //   auto cut = test_bmp::truncated(f.bytes(), f.pixelOffset() + 40);
 //
 //   // Run-length data written as it stands:
-//   f.bitCount = 8; f.compression = test_bmp::kRle8; f.pixelData = {2, 1, 0, 0, 0, 1};
+//   f.bitCount = 8; f.compression = test_bmp::rle8Coding; f.pixelData = {2, 1, 0, 0, 0, 1};
 //
 // Pixel values in `pixels` are what the file stores for one pixel: a colour index for 1, 2,
 // 4 and 8 bits; the packed 16- or 32-bit value; 0xRRGGBB for 24 bits.  Rows are padded to
@@ -38,15 +38,15 @@
 
 namespace test_bmp {
 
-inline constexpr std::uint32_t kRgb = 0;
-inline constexpr std::uint32_t kRle8 = 1;
-inline constexpr std::uint32_t kRle4 = 2;
-inline constexpr std::uint32_t kBitFields = 3;
-inline constexpr std::uint32_t kJpeg = 4;
-inline constexpr std::uint32_t kPng = 5;
-inline constexpr std::uint32_t kAlphaBitFields = 6;
+inline constexpr std::uint32_t rgbCoding = 0;
+inline constexpr std::uint32_t rle8Coding = 1;
+inline constexpr std::uint32_t rle4Coding = 2;
+inline constexpr std::uint32_t bitFieldsCoding = 3;
+inline constexpr std::uint32_t jpegCoding = 4;
+inline constexpr std::uint32_t pngCoding = 5;
+inline constexpr std::uint32_t alphaBitFieldsCoding = 6;
 
-inline constexpr std::size_t kFileHeaderSize = 14;
+inline constexpr std::size_t fileHeaderSize = 14;
 
 struct BmpFile {
     int width = 1;
@@ -55,7 +55,7 @@ struct BmpFile {
     int bitCount = 24;
     // 12 (core), 16 to 64 (two-dimensional variants), 40, 52, 56, 108, 124 or more.
     std::uint32_t headerSize = 40;
-    std::uint32_t compression = kRgb;  // not written by headers shorter than 20 bytes
+    std::uint32_t compression = rgbCoding;  // not written by headers shorter than 20 bytes
     std::uint16_t planes = 1;
 
     // 0x00RRGGBB entries: 3 bytes each after a 12-byte header, 4 bytes otherwise.
@@ -85,7 +85,7 @@ struct BmpFile {
     }
     std::size_t paletteEntrySize() const { return headerSize == 12 ? 3 : 4; }
     std::size_t pixelOffset() const {
-        return kFileHeaderSize + headerSize + 4 * (masks.size() - masksInHeader()) +
+        return fileHeaderSize + headerSize + 4 * (masks.size() - masksInHeader()) +
                paletteEntrySize() * palette.size() + gapBeforePixels;
     }
 
@@ -137,7 +137,7 @@ struct BmpFile {
         put(p + 2, fileSizeField.value_or(static_cast<std::uint32_t>(out.size())), 4);
         put(p + 10, pixelOffsetField.value_or(static_cast<std::uint32_t>(offset)), 4);
 
-        std::uint8_t* h = p + kFileHeaderSize;
+        std::uint8_t* h = p + fileHeaderSize;
         put(h, headerSize, 4);
         if (headerSize == 12) {
             put(h + 4, static_cast<std::uint32_t>(width), 2);
@@ -202,7 +202,7 @@ inline BmpFile argb32(int width, int height, std::span<const std::uint32_t> argb
     f.height = height;
     f.bitCount = 32;
     f.headerSize = 124;
-    f.compression = kBitFields;
+    f.compression = bitFieldsCoding;
     f.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     f.pixels.assign(argb.begin(), argb.end());
     return f;
