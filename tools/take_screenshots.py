@@ -139,7 +139,7 @@ def main():
     # A private server on a display number that it picks itself, free of other sessions.
     ready, tell = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=(tell,))
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(tell,))
     os.close(tell)
     display = ":" + os.read(ready, 16).decode().strip()
     print("display", display, flush=True)

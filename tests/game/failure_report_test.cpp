@@ -52,9 +52,6 @@ Outcome runGame(const fs::path& folder, bool withDisplay) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
-        // A failed start-up releases nothing on purpose; under the sanitizers that would
-        // be reported as leaks on standard error.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (chdir(folder.c_str()) != 0) _exit(126);
         execl(BALLOONS_EXECUTABLE, "balloons", static_cast<char*>(nullptr));
         _exit(127);
