@@ -26,6 +26,7 @@
 #include "sdl_presenter.h"
 #include "sdl_window.h"
 #include "x11_failures.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -124,27 +125,21 @@ platform::keys::Modifiers modifiersOf(Uint16 mod) {
 
 // ---- The X window ---------------------------------------------------------------------
 
-// The X window that shows the game, or 0 where another display system shows it.
-::Window x11WindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
-}
-
 // SDL passes on no news of the window's destruction, so the X server's own is watched for:
 // once another program has destroyed the window, there is nothing left to show the game in.
 void watchForDestruction(SDL_Window* window) {
-    const ::Window x11Window = x11WindowOf(window);
-    if (x11Window == 0) return;
-    platform::sdl::x11::watchGameWindow(x11Window);
+    const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(window);
+    if (!x11) return;
+    platform::sdl::x11::watchGameWindow(x11->window);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window) {
     if (message.subsystem != SDL_SYSWM_X11) return false;
     const XEvent& event = message.msg.x11.event;
-    return event.type == DestroyNotify && event.xdestroywindow.window == x11WindowOf(window);
+    if (event.type != DestroyNotify) return false;
+    const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(window);
+    return x11 && event.xdestroywindow.window == x11->window;
 }
 
 // ---- Opening ----------------------------------------------------------------------------
@@ -206,10 +201,9 @@ SDL_Keycode keyOfKeysym(KeySym symbol) {
 // into a window, so there nothing is marked.
 void markKeysHeldFromElsewhere(SDL_Window* window) {
     heldFromElsewhere.fill(false);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    ::Display* x = info.info.x11.display;
+    const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(window);
+    if (!x11) return;
+    ::Display* x = x11->display;
     std::array<char, 32> down{};
     XQueryKeymap(x, down.data());
     for (int code = 8; code < 256; ++code) {

@@ -1,9 +1,9 @@
 #include "sdl_presenter.h"
 
-#include <SDL_syswm.h>
-
 #include <string_view>
 #include <utility>
+
+#include "x11_window.h"
 
 namespace platform::sdl {
 namespace {
@@ -33,14 +33,13 @@ bool isEmulatedGraphicsCard(SDL_Renderer* renderer) {
 // whole shader compiler for nothing (a fifth of a second and some 70 MB).  Other display
 // systems are asked through the renderer itself.
 bool mayHaveGraphicsCard(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    const std::optional<X11Window> x11 = x11WindowOf(window);
+    if (!x11) return true;
     for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode = 0;
         int firstEvent = 0;
         int firstError = 0;
-        if (XQueryExtension(info.info.x11.display, extension, &opcode, &firstEvent, &firstError))
+        if (XQueryExtension(x11->display, extension, &opcode, &firstEvent, &firstError))
             return true;
     }
     return false;

@@ -1,10 +1,10 @@
 #include "surface_presenter.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "x11_window.h"
 
 namespace platform::sdl {
 namespace {
@@ -71,12 +71,8 @@ SDL_Surface* SurfacePresenter::screenAsSurface(std::span<const std::uint32_t> pi
 bool SurfacePresenter::showsScreenItself(std::span<const std::uint32_t> pixels) {
     if (!showsScreenAsItIs()) return false;
     if (!std::exchange(sharingTried_, true)) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-            sharedScreen_ =
-                SharedScreen::create(info.info.x11.display, info.info.x11.window, pixels);
-        }
+        if (const std::optional<X11Window> x11 = x11WindowOf(window_))
+            sharedScreen_ = SharedScreen::create(x11->display, x11->window, pixels);
     }
     return sharedScreen_ != nullptr;
 }
