@@ -11,7 +11,7 @@
 
 namespace platform::keys {
 
-// The usages of the keys the PC keyboard has.
+// The usages of the keys the backends report.
 namespace usage {
 inline constexpr int a = 4;
 inline constexpr int z = 29;
@@ -37,7 +37,9 @@ inline constexpr int slash = 56;
 inline constexpr int capsLock = 57;
 inline constexpr int f1 = 58;
 inline constexpr int f12 = 69;
+inline constexpr int printScreen = 70;
 inline constexpr int scrollLock = 71;
+inline constexpr int pause = 72;
 inline constexpr int insert = 73;
 inline constexpr int home = 74;
 inline constexpr int pageUp = 75;
@@ -61,12 +63,16 @@ inline constexpr int keypad8 = 96;
 inline constexpr int keypad0 = 98;
 inline constexpr int keypadPeriod = 99;
 inline constexpr int nonUsBackslash = 100;
+inline constexpr int application = 101;
+inline constexpr int keypadEquals = 103;
 inline constexpr int leftCtrl = 224;
 inline constexpr int leftShift = 225;
 inline constexpr int leftAlt = 226;
+inline constexpr int leftGui = 227;
 inline constexpr int rightCtrl = 228;
 inline constexpr int rightShift = 229;
 inline constexpr int rightAlt = 230;
+inline constexpr int rightGui = 231;
 inline constexpr int count = 256;
 }  // namespace usage
 
