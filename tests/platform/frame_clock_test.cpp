@@ -41,13 +41,25 @@ TEST_F(FrameClock, FramesThatFitTheirTickRunAtSixtyASecond) {
         EXPECT_EQ(ticks[i], std::int64_t(i + 1));
 }
 
-TEST_F(FrameClock, AnOverrunningFrameSkipsTicksInsteadOfCatchingUp) {
-    const std::vector<std::int64_t> ticks =
-        ticksOfOneSecond([](int frame) { return frame == 10 ? 40 * ms : 6 * ms; });
-    // Frame 10 starts on tick 10 and its work and pause reach past tick 12.
-    ASSERT_EQ(ticks.size(), 58u);
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        EXPECT_EQ(ticks[i], std::int64_t(i < 10 ? i + 1 : i + 3)) << "frame " << i;
+// The race counts frames: a frame that ran long is made up by the pauses after it, which
+// last only their own length until the schedule is met; a stall longer than the limit is
+// let go instead of being raced through.
+TEST_F(FrameClock, AnOverrunIsMadeUpAfterwardsButAStallIsNot) {
+    struct Case {
+        std::int64_t overrunNs;
+        std::size_t frames;  // in the simulated second
+    };
+    for (const Case c : {Case{40 * ms, 60}, Case{90 * ms, 60}, Case{300 * ms, 42}}) {
+        headless::reset();
+        static std::int64_t overrun;
+        overrun = c.overrunNs;
+        const std::vector<std::int64_t> ticks =
+            ticksOfOneSecond([](int frame) { return frame == 10 ? overrun : 6 * ms; });
+        ASSERT_EQ(ticks.size(), c.frames) << "overrun " << c.overrunNs;
+        // Back on the ticks, one a frame, once made up or let go.
+        for (std::size_t i = ticks.size() - 20; i < ticks.size(); ++i) {
+            EXPECT_EQ(ticks[i], ticks[i - 1] + 1) << "overrun " << c.overrunNs << ", frame " << i;
+        }
     }
 }
 

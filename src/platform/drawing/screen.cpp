@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "os/large_pages.h"
 #include "platform.h"
+#include "time/present_pacing.h"
 
 namespace platform {
 namespace {
@@ -100,5 +101,5 @@ void unlockScreen() {
     // An unlock without a lock is ignored rather than letting the count go negative.
     if (lockDepth == 0) return;
     --lockDepth;
-    if (lockDepth == 0 && screenIsOpen()) backend::present();
+    if (lockDepth == 0 && screenIsOpen()) present_pacing::offerFrame();
 }

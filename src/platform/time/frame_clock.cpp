@@ -1,13 +1,15 @@
-// sleepMs: the pause that paces the race.  The window is kept alive by pumping its events
-// at least every 25 ms while the pause lasts: often enough for a long pause (the victory's
-// two seconds) to redraw and answer promptly, and rarely enough that a frame's own pause,
-// 5 ms and on to the next 60 Hz tick, is one sleep and one wake-up.
+// sleepMs: the pause that paces the race, on the schedule of time/present_pacing.h.  The
+// window is kept alive by pumping its events at least every 25 ms while the pause lasts:
+// often enough for a long pause (the victory's two seconds) to redraw and answer promptly,
+// and rarely enough that a frame's own pause, 5 ms and on to the next 60 Hz tick, is one
+// sleep and one wake-up.
 #include "time/frame_clock.h"
 
 #include <algorithm>
 
 #include "backend.h"
 #include "platform.h"
+#include "time/present_pacing.h"
 
 namespace {
 constexpr std::int64_t pumpIntervalNs = 25'000'000;
@@ -17,7 +19,7 @@ int sleepMs(int milliseconds) {
     using namespace platform;
     const std::int64_t start = backend::monotonicNs();
     const std::int64_t wake =
-        frame_clock::nextTickAtOrAfter(start + std::int64_t{std::max(milliseconds, 0)} * 1'000'000);
+        present_pacing::startPause(start, std::int64_t{std::max(milliseconds, 0)} * 1'000'000);
     for (;;) {
         backend::pumpEvents();
         const std::int64_t now = backend::monotonicNs();
