@@ -6,6 +6,9 @@
 #include <string>
 
 #include "backend.h"
+#include "input/gamepad_steering.h"
+#include "input/held_controls.h"
+#include "input/pointer_steering.h"
 #include "platform.h"
 
 namespace platform::keyboard {
@@ -76,6 +79,9 @@ void gainFocus() {
 }
 
 void resetKeyboard() {
+    pointer_steering::liftAll();
+    gamepad_steering::forgetAll();
+    held_controls::forgetAll();
     oldest = 0;
     count = 0;
     enteredSinceTaken = 0;

@@ -17,7 +17,7 @@ void releaseKey(int scanCode);
 // counts as held only once it is pressed again.
 void loseFocus();
 void gainFocus();
-// Forgets everything: empty buffer, no key held.
+// Forgets everything: empty buffer, no key held, by the keys or by any other control.
 void resetKeyboard();
 
 }  // namespace platform::keyboard
