@@ -1,9 +1,15 @@
 // loadPicture over real files: the codes of the file layer, and the picture it fills.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -100,7 +106,14 @@ TEST_F(LoadPicture, FileCodes) {
         textBytes.push_back(static_cast<std::byte>(c));
     EXPECT_EQ(loadPicture(file("text.bmp", textBytes), p), 3);
     EXPECT_EQ(loadPicture(file("empty.bmp", {}), p), 3);
-#if !defined(__EMSCRIPTEN__)  // a browser's files have no pipes
+#if defined(_WIN32)
+    const std::string pipe = "\\\\.\\pipe\\balloons-bmp-" + std::to_string(getpid());
+    const HANDLE server =
+        CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(loadPicture(pipe, p), 3);  // and does not wait for a writer
+    CloseHandle(server);
+#elif !defined(__EMSCRIPTEN__)  // a browser's files have no pipes
     const std::string pipe = (dir_ / "pipe.bmp").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(loadPicture(pipe, p), 3);  // and does not wait for a writer
@@ -135,10 +148,16 @@ TEST_F(LoadPicture, CutShortFileKeepsItsRowsAndReportsThem) {
     EXPECT_EQ(screen[0], 0xFF000000u);  // the key colour is never drawn
 }
 
-long peakResidentKb() {
+long long peakResidentKb() {
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 // A file of three 300 MB rows (sparse: only the headers are stored) loads into a small
@@ -153,7 +172,7 @@ TEST_F(LoadPicture, MemoryStaysBoundedByThePictureNotTheFile) {
     std::filesystem::resize_file(path, f.pixelOffset() + 3 * std::uintmax_t{width} * 3);
 
     const Picture p = picture(4, 3);
-    const long before = peakResidentKb();
+    const long long before = peakResidentKb();
     EXPECT_EQ(loadPicture(path, p), 0);
     EXPECT_LT(peakResidentKb() - before, 64 * 1024);
     EXPECT_EQ(pixelsOf(p), std::vector<std::uint32_t>(12, 0xFF000000));

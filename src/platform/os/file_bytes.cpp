@@ -5,6 +5,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include "os/wide_text.h"
 #else
 #include <filesystem>
 #include <fstream>
@@ -35,6 +39,37 @@ FileBytes::FileBytes(const std::string& path) {
 
 FileBytes::~FileBytes() {
     if (mapped_) munmap(const_cast<std::byte*>(data_), size_);
+}
+
+#elif defined(_WIN32)
+
+// The name is UTF-8, as everywhere in the platform, and opened by its wide form, so that
+// every name the system can hold can be opened.
+FileBytes::FileBytes(const std::string& path) {
+    const HANDLE file =
+        CreateFileW(os::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A directory cannot be opened this way, so it is not opened.
+    if (file == INVALID_HANDLE_VALUE) return;
+    opened_ = true;
+    LARGE_INTEGER length{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &length) &&
+        length.QuadPart > 0 && std::uint64_t(length.QuadPart) <= SIZE_MAX) {
+        const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (mapping != nullptr) {
+            if (void* at = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+                data_ = static_cast<const std::byte*>(at);
+                size_ = std::size_t(length.QuadPart);
+                mapped_ = true;
+            }
+            CloseHandle(mapping);  // a view outlives its mapping's handle
+        }
+    }
+    CloseHandle(file);
+}
+
+FileBytes::~FileBytes() {
+    if (mapped_) UnmapViewOfFile(data_);
 }
 
 #else
