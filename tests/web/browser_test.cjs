@@ -411,7 +411,12 @@ async function main() {
   console.log(`passed ${name} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
-main().catch((error) => {
-  console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+// The other drivers read the race as these cases do.
+module.exports = { playerBalloonTop, waitForRaceTime, waitForExit, checkStillRunning, raceTime };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
+    process.exit(1);
+  });
+}

@@ -45,10 +45,13 @@ const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// A static server of the page's folder, as any file server would serve it.
+// A static server of the page's folder, as any file server would serve it, compressing
+// nothing; server.bytesSent counts the bytes of the files it has sent.
 function servePage(folder) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -61,8 +64,11 @@ function servePage(folder) {
       'Content-Type': CONTENT_TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
-    fs.createReadStream(file).pipe(response);
+    const stream = fs.createReadStream(file);
+    stream.on('data', (chunk) => { server.bytesSent += chunk.length; });
+    stream.pipe(response);
   });
+  server.bytesSent = 0;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => resolve(server));
@@ -105,7 +111,7 @@ async function withSession(folder, body) {
   try {
     browser = await launchBrowser(profile);
     const address = `http://127.0.0.1:${server.address().port}/`;
-    return await body({ browser, address });
+    return await body({ browser, address, server });
   } finally {
     if (browser) await browser.close().catch(() => {});
     server.close();

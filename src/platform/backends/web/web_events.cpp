@@ -12,6 +12,7 @@
 #include "input/key_translation.h"
 #include "input/keyboard.h"
 #include "key_codes.h"
+#include "web_controls.h"
 #include "web_events.h"
 
 namespace {
@@ -130,6 +131,7 @@ void keyUp(int usage) {
 void loseFocus() {
     for (int usage = 0; usage < keys::usage::count; ++usage)
         keyUp(usage);
+    web::liftPointers();
     focused = false;
     keyboard::loseFocus();
 }
@@ -190,6 +192,7 @@ namespace platform::web {
 void listenToPage() {
     if (listening) return;
     startQueueingPageEvents();
+    web::startControls();
     listening = true;
     if (!pageHasFocus()) loseFocus();
 }
@@ -197,6 +200,7 @@ void listenToPage() {
 void stopListening() {
     if (!listening) return;
     stopQueueingPageEvents();
+    web::stopControls();
     listening = false;
 }
 
@@ -208,6 +212,7 @@ void pumpEvents() {
     PageEvent event;
     while (listening && takePageEvent(&event))
         deliver(event);
+    web::pumpControls();
 }
 
 }  // namespace platform::backend
