@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "backend.h"
@@ -17,18 +18,27 @@ struct Race {
     int shown = 0;
 };
 
-// Ten seconds of the race's frames, each 2 ms of drawing, then presenting at `presentNs`
-// when the schedule shows the frame, then the frame's 5 ms pause.
-Race tenSecondsPresentingAt(std::int64_t presentNs) {
-    platform::present_pacing::Schedule schedule;
+// Ten seconds of the race's frames, each 2 ms of drawing, then presenting in `presentNs`
+// when the schedule shows the frame, then the frame's 5 ms pause, which shows a frame kept
+// back where that fits.
+Race tenSecondsPresentingIn(std::int64_t presentNs) {
+    using namespace platform::present_pacing;
+    Schedule schedule;
     Race race;
+    bool kept = false;
     for (std::int64_t now = 0; now < 10'000 * ms; ++race.frames) {
         now += 2 * ms;
-        if (schedule.showsFrameAt(now)) {
+        kept = !schedule.showsFrameAt(now);
+        if (!kept) {
             now += presentNs;
             ++race.shown;
         }
-        now = schedule.pauseEnd(now, 5 * ms);
+        const std::int64_t end = schedule.pauseEnd(now, 5 * ms);
+        if (kept && keptFrameFits(now, end, presentNs)) {
+            now += presentNs;
+            ++race.shown;
+        }
+        now = std::max(now, end);
     }
     return race;
 }
@@ -47,7 +57,7 @@ TEST(PresentPacing, SlowDisplayCostsShownFramesNotRaceTime) {
         {20 * ms, 200, 400}, {45 * ms, 100, 200}, {90 * ms, 50, 100},
     };
     for (const Case& c : cases) {
-        const Race race = tenSecondsPresentingAt(c.presentNs);
+        const Race race = tenSecondsPresentingIn(c.presentNs);
         // Behind the clock by at most the catch-up limit, never ahead of it.
         constexpr int framesOfTheLimit =
             int(platform::present_pacing::catchUpLimitNs * 60 / (1000 * ms)) + 1;
@@ -57,14 +67,15 @@ TEST(PresentPacing, SlowDisplayCostsShownFramesNotRaceTime) {
         EXPECT_GE(race.shown, c.minShown) << "presenting in " << c.presentNs / ms << " ms";
         EXPECT_LE(race.shown, c.maxShown) << "presenting in " << c.presentNs / ms << " ms";
     }
-    const Race stalled = tenSecondsPresentingAt(200 * ms);
+    const Race stalled = tenSecondsPresentingIn(200 * ms);
     EXPECT_LT(stalled.frames, 100);
     EXPECT_EQ(stalled.shown, stalled.frames);
 }
 
-// The last frame before a long pause (the victory screen) is shown even when the race was
-// behind when it was drawn.
-TEST(PresentPacing, FrameKeptBackIsShownByTheLongPauseAfterIt) {
+// A frame kept back while the race catches up is shown by the first pause that has the
+// time, so that the last frame drawn (the victory screen among them) is always shown in
+// the end.  The headless display shows a frame in no time.
+TEST(PresentPacing, FrameKeptBackIsShownByThePauseAfterIt) {
     headless::reset();
     ASSERT_EQ(openDisplay(800, 600), 0);
     sleepMs(5);
@@ -74,7 +85,7 @@ TEST(PresentPacing, FrameKeptBackIsShownByTheLongPauseAfterIt) {
     lockScreen();
     unlockScreen();
     EXPECT_EQ(headless::presentCount(), before) << "shown although the race is behind";
-    sleepMs(2000);
+    sleepMs(5);
     EXPECT_EQ(headless::presentCount(), before + 1);
 }
 

@@ -13,6 +13,15 @@ constexpr std::int64_t framePeriodNs = frame_clock::nsPerSecond / frame_clock::t
 
 Schedule gameSchedule;
 bool frameKept = false;
+std::int64_t presentNs = 0;  // what showing the last frame took
+
+// Shows the frame and notes what that took.
+void presentTimed() {
+    const std::int64_t start = backend::monotonicNs();
+    backend::present();
+    presentNs = backend::monotonicNs() - start;
+    frameKept = false;
+}
 
 }  // namespace
 
@@ -24,15 +33,12 @@ std::int64_t Schedule::pauseEnd(std::int64_t start, std::int64_t pauseNs) {
     pauseNs = std::max<std::int64_t>(pauseNs, 0);
     const std::int64_t onTick = frame_clock::nextTickAtOrAfter(start + pauseNs);
     const std::int64_t due = nextDue();
-    const bool catchingUp =
-        due >= 0 && pauseNs < framePeriodNs && due < onTick && onTick - due <= catchUpLimitNs;
-    behind_ = catchingUp;
-    if (!catchingUp) {
+    behind_ = due >= 0 && pauseNs < framePeriodNs && due < onTick && onTick - due <= catchUpLimitNs;
+    if (!behind_) {
         lastDue_ = onTick;
         return onTick;
     }
-    // Behind schedule: the pause is its own length only, and the schedule moves on by one
-    // frame.
+    // The pause is its own length only, and the schedule moves on by one frame.
     lastDue_ = due;
     return start + pauseNs;
 }
@@ -44,15 +50,16 @@ bool Schedule::showsFrameAt(std::int64_t now) const {
 
 void offerFrame() {
     frameKept = !gameSchedule.showsFrameAt(backend::monotonicNs());
-    if (!frameKept) backend::present();
+    if (!frameKept) presentTimed();
 }
 
 std::int64_t startPause(std::int64_t start, std::int64_t pauseNs) {
-    if (frameKept && pauseNs >= framePeriodNs && screenIsOpen() && !screenIsLocked()) {
-        frameKept = false;
-        backend::present();
+    const std::int64_t end = gameSchedule.pauseEnd(start, pauseNs);
+    if (frameKept && screenIsOpen() && !screenIsLocked() &&
+        keptFrameFits(backend::monotonicNs(), end, presentNs)) {
+        presentTimed();
     }
-    return gameSchedule.pauseEnd(start, pauseNs);
+    return end;
 }
 
 }  // namespace platform::present_pacing

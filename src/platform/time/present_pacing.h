@@ -25,20 +25,29 @@ class Schedule {
     // Whether a frame finished at `now` is shown: not while the game is catching up on its
     // schedule and this frame too was finished late.
     bool showsFrameAt(std::int64_t now) const;
+    // Whether the last pause ended later than it was due.
+    bool behind() const { return behind_; }
 
   private:
     // When the next frame's pause is due to end; negative before the first pause.
     std::int64_t nextDue() const;
 
     std::int64_t lastDue_ = -1;
-    bool behind_ = false;  // the last pause ended later than it was due
+    bool behind_ = false;
 };
+
+// Whether a frame kept back can be shown in a pause, at `now`, that ends at `end`, when
+// showing the last frame took presentNs: then it holds up no frame.
+constexpr bool keptFrameFits(std::int64_t now, std::int64_t end, std::int64_t presentNs) {
+    return end - now >= presentNs;
+}
 
 // The game's own schedule, on the backend's clock:
 // at the outermost unlock, presents the frame, or keeps it back while behind schedule;
 void offerFrame();
-// where a pause of at least pauseNs that starts at `start` ends.  A pause longer than a
-// frame's presents the frame kept back, so that the victory screen is always shown.
+// where a pause of at least pauseNs that starts at `start` ends.  A pause long enough to
+// show the frame kept back shows it, so that the last frame drawn is always shown in the
+// end (the victory screen among them).
 std::int64_t startPause(std::int64_t start, std::int64_t pauseNs);
 
 }  // namespace platform::present_pacing
