@@ -3,7 +3,9 @@
 #include <string_view>
 #include <utility>
 
+#include "sdl_window_surface.h"
 #include "x11_window.h"
+#include "x11_window_image.h"
 
 namespace platform::sdl {
 namespace {
@@ -60,20 +62,34 @@ TexturePresenter::Renderer graphicsCardRenderer(SDL_Window* window) {
     return renderer;
 }
 
+// The window's pixels for the processor to draw into: on X, an image of our own; elsewhere
+// the toolkit's window surface, which goes to the display as it is, not through an
+// emulated card that SDL would otherwise put behind it.
+std::unique_ptr<WindowPixels> processorPixels(SDL_Window* window) {
+    if (const std::optional<X11Window> x11 = x11WindowOf(window))
+        return X11WindowImage::create(x11->display, x11->window);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SdlWindowSurface::create(window);
+}
+
+std::optional<Presenter> withTexture(SDL_Window* window, TexturePresenter::Renderer renderer) {
+    TexturePresenter texture(window, std::move(renderer));
+    if (!texture.hasTexture()) return std::nullopt;
+    return Presenter(std::move(texture));
+}
+
 }  // namespace
 
 std::optional<Presenter> Presenter::create(SDL_Window* window) {
-    if (TexturePresenter::Renderer renderer = graphicsCardRenderer(window)) {
-        TexturePresenter texture(window, std::move(renderer));
-        if (!texture.hasTexture()) return std::nullopt;
-        return Presenter(std::move(texture));
-    }
-    // The window's pixels then go to the X server as they are, not through an emulated
-    // card that SDL would otherwise put behind the window's surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SurfacePresenter surface(window);
-    if (!surface.hasSurface()) return std::nullopt;
-    return Presenter(std::move(surface));
+    if (TexturePresenter::Renderer renderer = graphicsCardRenderer(window))
+        return withTexture(window, std::move(renderer));
+    if (std::unique_ptr<WindowPixels> pixels = processorPixels(window))
+        return Presenter(SurfacePresenter(window, std::move(pixels)));
+    // A window whose pixels the processor cannot write as they are (a depth of 30 bits, say)
+    // is still drawn by any renderer the toolkit has for it, emulated or not.
+    if (TexturePresenter::Renderer renderer{SDL_CreateRenderer(window, -1, 0)})
+        return withTexture(window, std::move(renderer));
+    return std::nullopt;
 }
 
 void Presenter::upload(RowRange rows, std::span<const std::uint32_t> pixels) {

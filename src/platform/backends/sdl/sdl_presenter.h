@@ -31,9 +31,11 @@ class Presenter {
     void recreateTexture();
 
   private:
+  public:
     explicit Presenter(SurfacePresenter way) : way_(std::move(way)) {}
     explicit Presenter(TexturePresenter way) : way_(std::move(way)) {}
 
+  private:
     std::variant<SurfacePresenter, TexturePresenter> way_;
 };
 

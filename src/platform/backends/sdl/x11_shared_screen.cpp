@@ -1,5 +1,7 @@
 #include "x11_shared_screen.h"
 
+#include "x11_shared_memory.h"
+
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -7,9 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace platform::sdl {
@@ -17,38 +17,15 @@ namespace {
 
 constexpr std::size_t rowBytes = screenWidth * sizeof(std::uint32_t);
 
-// Shared memory is seen by an X server on this machine only.
-bool isLocal(Display* display) {
-    const std::string_view name = DisplayString(display);
-    return name.starts_with(':') || name.starts_with("unix:");
-}
-
 // Whether the window's pixels, as the X server takes them from an image, are the screen's:
+// a true-colour visual (or the direct-colour one the toolkit gives an identity colour map),
 // 32 bits, blue in the lowest byte, and a top byte that shows nothing.
-bool takesScreenPixels(Display* display, const XWindowAttributes& window, const XImage& image) {
+bool takesScreenPixels(const XWindowAttributes& window, const XImage& image) {
     const Visual& v = *window.visual;
-    return window.depth == 24 && window.depth == DefaultDepth(display, DefaultScreen(display)) &&
+    return window.depth == 24 && (v.c_class == TrueColor || v.c_class == DirectColor) &&
            v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 && v.blue_mask == 0xFF &&
            image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
            image.bytes_per_line == int(rowBytes);
-}
-
-bool attachFailed = false;
-int noteAttachFailure(Display*, XErrorEvent*) {
-    attachFailed = true;
-    return 0;
-}
-
-// Has the X server attach the segments; false when it refuses (as a server that cannot
-// reach this process's memory does).
-bool attachAll(Display* display, std::span<XShmSegmentInfo*> segments) {
-    attachFailed = false;
-    const auto previous = XSetErrorHandler(noteAttachFailure);
-    for (XShmSegmentInfo* segment : segments)
-        XShmAttach(display, segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !attachFailed;
 }
 
 }  // namespace
@@ -58,8 +35,8 @@ std::unique_ptr<SharedScreen> SharedScreen::create(Display* display, Window wind
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
     XWindowAttributes attributes{};
     if (display == nullptr || screen.size() != std::size_t{screenWidth} * screenHeight ||
-        reinterpret_cast<std::uintptr_t>(screen.data()) % page != 0 || !isLocal(display) ||
-        !XShmQueryExtension(display) || !XGetWindowAttributes(display, window, &attributes)) {
+        reinterpret_cast<std::uintptr_t>(screen.data()) % page != 0 ||
+        !x11::mayShareMemory(display) || !XGetWindowAttributes(display, window, &attributes)) {
         return nullptr;
     }
     std::unique_ptr<SharedScreen> shared(new SharedScreen(display, window, screen));
@@ -87,12 +64,15 @@ std::unique_ptr<SharedScreen> SharedScreen::create(Display* display, Window wind
     s.lastRows_.image = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth),
                                         ZPixmap, s.lastRows_.info.shmaddr, &s.lastRows_.info,
                                         screenWidth, unsigned(screenHeight - s.sharedRows_));
-    std::array<XShmSegmentInfo*, 2> segments{&s.screenPages_.info, &s.lastRows_.info};
     if (s.screenPages_.image == nullptr || s.lastRows_.image == nullptr ||
-        !takesScreenPixels(display, attributes, *s.screenPages_.image) ||
-        !attachAll(display, segments)) {
+        !takesScreenPixels(attributes, *s.screenPages_.image)) {
         return nullptr;
     }
+    for (Segment* segment : {&s.screenPages_, &s.lastRows_}) {
+        if (!x11::attachProvenSegment(display, window, *segment->image, segment->info))
+            return nullptr;
+    }
+    s.gc_ = XCreateGC(display, window, 0, nullptr);
 
     char* const elsewhere = s.screenPages_.info.shmaddr;
     std::memcpy(elsewhere, screen.data(), s.sharedBytes_);
@@ -121,6 +101,7 @@ SharedScreen::~SharedScreen() {
         shmdt(screenPages_.info.shmaddr);
     }
     if (lastRows_.info.shmaddr != nullptr) shmdt(lastRows_.info.shmaddr);
+    if (gc_ != nullptr) XFreeGC(display_, gc_);
     // Only the images' descriptions are freed: their pixels are the segments'.
     for (XImage* image : {screenPages_.image, lastRows_.image}) {
         if (image != nullptr) XDestroyImage(image);
@@ -130,7 +111,7 @@ SharedScreen::~SharedScreen() {
 void SharedScreen::show(RowRange rows) {
     rows.begin = std::clamp(rows.begin, 0, screenHeight);
     rows.end = std::clamp(rows.end, rows.begin, screenHeight);
-    GC gc = DefaultGC(display_, DefaultScreen(display_));
+    GC gc = gc_;
     if (rows.begin < sharedRows_) {
         const int end = std::min(rows.end, sharedRows_);
         XShmPutImage(display_, window_, gc, screenPages_.image, 0, rows.begin, 0, rows.begin,

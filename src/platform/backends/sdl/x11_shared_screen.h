@@ -22,9 +22,10 @@ namespace platform::sdl {
 
 class SharedScreen {
   public:
-    // Null where the X server cannot read this process's memory (a remote display, no
-    // shared-memory extension), where the window's pixels are not the screen's, or where
-    // the screen does not begin on a page.
+    // Null where the X server cannot be shown to read this process's memory (a remote
+    // display, no shared-memory extension, another IPC namespace: x11_shared_memory.h),
+    // where the window's pixels are not the screen's, or where the screen does not begin
+    // on a page.
     static std::unique_ptr<SharedScreen> create(Display* display, Window window,
                                                 std::span<const std::uint32_t> screen);
     SharedScreen(const SharedScreen&) = delete;
@@ -47,6 +48,7 @@ class SharedScreen {
 
     Display* display_;
     Window window_;
+    GC gc_ = nullptr;  // of the window's own screen
     std::span<const std::uint32_t> screen_;
     std::size_t sharedBytes_ = 0;  // the whole pages from the screen's start
     int sharedRows_ = 0;           // the rows that lie wholly in them
