@@ -1,7 +1,8 @@
 // How the SDL window shows the screen, letterboxed into whatever size the window has, so
-// that the game always sees 800 x 600: through the window's own surface where the
-// processor draws the window (surface_presenter.h), through a renderer's streaming texture
-// where a graphics card does (texture_presenter.h).
+// that the game always sees 800 x 600: through the window's pixels where the processor
+// draws the window (surface_presenter.h), through a renderer's streaming texture where a
+// graphics card does, or where the window's pixels are of a kind the processor path does
+// not write (texture_presenter.h).
 #pragma once
 
 #include <SDL.h>
