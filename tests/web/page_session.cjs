@@ -103,19 +103,27 @@ async function launchBrowser(profile) {
   });
 }
 
-// One browser and one server for one test, gone again however the test ends.
-async function withSession(folder, body) {
+// One browser with a fresh profile for one test, gone again however the test ends.
+async function withBrowser(body) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'balloons-chromium-'));
-  const server = await servePage(folder);
   let browser;
   try {
     browser = await launchBrowser(profile);
-    const address = `http://127.0.0.1:${server.address().port}/`;
-    return await body({ browser, address, server });
+    return await body(browser);
   } finally {
     if (browser) await browser.close().catch(() => {});
-    server.close();
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// One browser and one server of the page for one test.
+async function withSession(folder, body) {
+  const server = await servePage(folder);
+  try {
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    return await withBrowser((browser) => body({ browser, address, server }));
+  } finally {
+    server.close();
   }
 }
 
@@ -235,5 +243,5 @@ function decodePng(png) {
 }
 
 module.exports = {
-  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, decodePng,
+  WIDTH, HEIGHT, Failure, check, sleep, poll, withBrowser, withSession, openPage, readCanvas, readBmp, decodePng,
 };
