@@ -62,6 +62,7 @@ function servePage(folder) {
     }
     response.writeHead(200, {
       'Content-Type': CONTENT_TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-store',
     });
     const stream = fs.createReadStream(file);

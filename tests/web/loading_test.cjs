@@ -1,11 +1,13 @@
 #!/usr/bin/env node
-// A page served badly on purpose says so in words, within a second of the fault: each of
-// its files answered with an error status, cut off, stalled or damaged, and the page opened
-// straight from its file.  A query string the page does not expect changes nothing.
+// The page as it loads.  On a slow line it shows how much of its files has come.  Served
+// badly on purpose, it says so in words within a second of the fault: each of its files
+// answered with an error status, cut off, stalled or damaged, and the page opened straight
+// from its file.  A query string the page does not expect changes nothing.
 //
-//     load_failures_test.cjs <case> --page <built page folder>
+//     loading_test.cjs <case> --page <built page folder>
 'use strict';
 
+const fs = require('node:fs');
 const path = require('node:path');
 const { Failure, check, sleep, poll, withBrowser, withSession, openPage } = require('./page_session.cjs');
 const { serveWithFaults } = require('./faulty_server.cjs');
@@ -146,7 +148,46 @@ async function checkOddQueries(folder) {
   });
 }
 
+// A slow line: the page's files take seconds to come.
+const SLOW_LINE = { offline: false, latency: 400, downloadThroughput: 200 * 1024, uploadThroughput: 200 * 1024 };
+const GAME_FILES = ['balloons.js', 'balloons.wasm', 'balloons.pictures'];
+
+// On a slow line the line over the canvas counts the bytes come so far, of the whole of
+// the game's files, until the race starts.
+async function checkProgressOnSlowLine(folder) {
+  const whole = GAME_FILES.reduce((sum, name) => sum + fs.statSync(path.join(folder, name)).size, 0);
+  await withSession(folder, async ({ browser, address }) => {
+    const page = await browser.newPage();
+    const network = await page.createCDPSession();
+    await network.send('Network.enable');
+    await network.send('Network.emulateNetworkConditions', SLOW_LINE);
+    page.goto(address, { timeout: 0 }).catch(() => {});
+    const seen = [];
+    const started = Date.now();
+    for (;;) {
+      const state = await page.evaluate(() => {
+        const line = document.getElementById('loading');
+        return { shown: !line.hidden, text: line.textContent, received: Number(line.dataset.received),
+                 total: Number(line.dataset.total), started: Boolean(window.Module && Module.framesShown) };
+      }).catch(() => null);
+      if (state && state.started) break;
+      if (state && state.shown && state.received) seen.push({ ...state, at: Date.now() - started });
+      check(Date.now() - started < 60000, `the race has not started after a minute: ${JSON.stringify(seen.at(-1))}`);
+      await sleep(100);
+    }
+    const counts = [...new Set(seen.map((state) => state.received))];
+    console.log(`${counts.length} counts of the bytes come in ${((Date.now() - started) / 1000).toFixed(1)} s, ` +
+                `first '${seen[0]?.text}' at ${seen[0]?.at} ms, last '${seen.at(-1)?.text}'`);
+    check(counts.length >= 10, `the page showed only ${counts.length} counts of the bytes come`);
+    check(counts.every((count, i) => i === 0 || count > counts[i - 1]), `the count went back: ${counts}`);
+    check(seen[0].at < 2000, `the first count came ${seen[0].at} ms after the page was asked for`);
+    check(seen.some((state) => state.total === whole), `the page never counted of the whole ${whole} bytes`);
+    check(seen.at(-1).received > whole / 2, `the last count showed ${seen.at(-1).received} of ${whole} bytes`);
+  });
+}
+
 const CASES = {
+  progress_on_slow_line: checkProgressOnSlowLine,
   faulty_files: (folder) => checkFaults(folder, FAULT_CASES, false),
   stalled_files: (folder) => checkFaults(folder, STALL_CASES, true),
   opened_from_file: checkOpenedFromFile,
@@ -156,7 +197,7 @@ const CASES = {
 async function main() {
   const [name, flag, folder] = process.argv.slice(2);
   if (!CASES[name] || flag !== '--page' || !folder) {
-    throw new Failure(`usage: load_failures_test.cjs <${Object.keys(CASES).join('|')}> --page DIR`);
+    throw new Failure(`usage: loading_test.cjs <${Object.keys(CASES).join('|')}> --page DIR`);
   }
   const started = Date.now();
   await CASES[name](path.resolve(folder));
