@@ -26,12 +26,20 @@
 #include "sdl_presenter.h"
 #include "sdl_window.h"
 #include "x11_failures.h"
+#include "x11_screen_window.h"
 #include "x11_window.h"
 
 namespace {
 
+// A window SDL did not make itself (x11_screen_window.h) is only forgotten by SDL, so its X
+// window is destroyed here.
 struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Window* w) const {
+        const bool foreign = SDL_GetWindowFlags(w) & SDL_WINDOW_FOREIGN;
+        const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(w);
+        SDL_DestroyWindow(w);
+        if (foreign && x11) XDestroyWindow(x11->display, x11->window);
+    }
 };
 
 // Shuts SDL's video down again when the window it was started for goes.
@@ -143,6 +151,31 @@ bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window) {
 }
 
 // ---- Opening ----------------------------------------------------------------------------
+
+using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+// On a server of several X screens, SDL's window lands on the first; where the display's
+// name gives another, the window is made there instead (x11_screen_window.h).
+Window createWindowOnNamedScreen(const std::string& title) {
+    Window window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   platform::screenWidth, platform::screenHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window || platform::sdl::isOnNamedScreen(window.get())) return window;
+    ::Display* x = platform::sdl::x11WindowOf(window.get())->display;
+    window.reset();
+    const ::Window made = platform::sdl::x11::createOnNamedScreen(x, title, platform::screenWidth,
+                                                                  platform::screenHeight);
+    if (made == 0) return window;
+    window.reset(SDL_CreateWindowFrom(reinterpret_cast<const void*>(made)));
+    if (!window) {
+        XDestroyWindow(x, made);
+        return window;
+    }
+    SDL_SetWindowTitle(window.get(), title.c_str());
+    SDL_SetWindowResizable(window.get(), SDL_TRUE);
+    SDL_ShowWindow(window.get());
+    return window;
+}
 
 // Keys that were already down when the window got the focus back.  The X server goes on
 // repeating such a key into the window, and its first repeat would look like a fresh
@@ -310,10 +343,7 @@ bool openWindow(std::string_view title) {
     WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
-    const std::string titleText(title);
-    d.window.reset(SDL_CreateWindow(titleText.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, screenWidth, screenHeight,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    d.window = createWindowOnNamedScreen(std::string(title));
     if (!d.window) return false;
     d.presenter = sdl::Presenter::create(d.window.get());
     if (!d.presenter) return false;

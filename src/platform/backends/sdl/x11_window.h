@@ -22,4 +22,12 @@ inline std::optional<X11Window> x11WindowOf(SDL_Window* window) {
     return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
+// Whether an X window is on the screen its connection was opened for; any other window is.
+inline bool isOnNamedScreen(SDL_Window* window) {
+    const std::optional<X11Window> x11 = x11WindowOf(window);
+    XWindowAttributes attributes{};
+    if (!x11 || !XGetWindowAttributes(x11->display, x11->window, &attributes)) return true;
+    return XScreenNumberOfScreen(attributes.screen) == DefaultScreen(x11->display);
+}
+
 }  // namespace platform::sdl
