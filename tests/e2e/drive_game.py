@@ -134,34 +134,51 @@ def read_xwd(data):
     check(pixmap_format == 2 and bits_per_pixel in (24, 32),
           f"unexpected window dump: format {pixmap_format}, {bits_per_pixel} bits per pixel")
     step = bits_per_pixel // 8
-    offsets = []
-    for mask in (red_mask, green_mask, blue_mask):
-        shift = (mask & -mask).bit_length() - 1
-        check(mask >> shift == 0xFF and shift % 8 == 0, f"unexpected colour mask {mask:#x}")
-        offsets.append(shift // 8 if byte_order == 0 else step - 1 - shift // 8)
     start = header_size + 12 * colour_count
     pixels = b"".join(data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
                       for y in range(height))
+    shifts = [(mask & -mask).bit_length() - 1 for mask in (red_mask, green_mask, blue_mask)]
     rgb = bytearray(3 * width * height)
-    for channel, offset in enumerate(offsets):
-        rgb[channel::3] = pixels[offset::step]
+    if all(mask >> shift == 0xFF and shift % 8 == 0
+           for mask, shift in zip((red_mask, green_mask, blue_mask), shifts)):
+        for channel, shift in enumerate(shifts):
+            offset = shift // 8 if byte_order == 0 else step - 1 - shift // 8
+            rgb[channel::3] = pixels[offset::step]
+        return Image(width, height, bytes(rgb))
+    # Channels of 10 bits (a 30-bit screen): each read as its top 8 bits.
+    check(step == 4 and all(mask >> shift == 0x3FF for mask, shift
+                            in zip((red_mask, green_mask, blue_mask), shifts)),
+          f"unexpected colour masks {red_mask:#x} {green_mask:#x} {blue_mask:#x}")
+    order = "little" if byte_order == 0 else "big"
+    for i in range(width * height):
+        value = int.from_bytes(pixels[4 * i:4 * i + 4], order)
+        for channel, shift in enumerate(shifts):
+            rgb[3 * i + channel] = (value >> (shift + 2)) & 0xFF
     return Image(width, height, bytes(rgb))
 
 
 # ---- The X display ---------------------------------------------------------------------
 
 class Display:
-    """A private Xvfb server on a free display number, for the length of one test."""
+    """A private Xvfb server on a free display number, for the length of one test: one
+    screen of the desktop's size unless given others ("2560x1440x24", ...), started through
+    `launcher` (such as ["unshare", "--ipc"]) when given one."""
+
+    def __init__(self, screens=(f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24",), launcher=()):
+        self.screens, self.launcher = screens, list(launcher)
 
     def __enter__(self):
         need_tool("Xvfb", "xvfb")
         read_end, write_end = os.pipe()
+        screens = []
+        for number, geometry in enumerate(self.screens):
+            screens += ["-screen", str(number), geometry]
         # -noreset: by default the server starts afresh whenever its last client leaves
         # (a tool's query, a game that ended), and a client connecting meanwhile is turned
         # away.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-screen", "0",
-             f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24"],
+            self.launcher + ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                             *screens],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_driver)
         os.close(write_end)
@@ -291,6 +308,56 @@ def status_text(shot):
             rows.append(bits)
         text.append(GLYPH_BY_ROWS.get(tuple(rows), "?"))
     return "".join(text).rstrip()
+
+
+def letterbox(width, height):
+    """Where the 800 x 600 frame goes in a window of the size: the largest area of its shape
+    that fits, centred, as (x, y, width, height)."""
+    if width * HEIGHT <= height * WIDTH:
+        area_width, area_height = width, width * HEIGHT // WIDTH
+    else:
+        area_width, area_height = height * WIDTH // HEIGHT, height
+    return (width - area_width) // 2, (height - area_height) // 2, area_width, area_height
+
+
+def frame_scaled_into(shot):
+    """The 800 x 600 frame that the shot (a whole window) shows scaled sharp: every pixel
+    of the letterbox area is the frame's pixel under its centre, and the bars are black,
+    pixel for pixel; otherwise a Failure.  A frame drawn for another size, cut off, or
+    smoothed fails."""
+    left, top, width, height = letterbox(shot.width, shot.height)
+    columns = [(2 * c + 1) * WIDTH // (2 * width) for c in range(width)]
+    rows = [(2 * r + 1) * HEIGHT // (2 * height) for r in range(height)]
+    first_column = {x: c for c, x in reversed(list(enumerate(columns)))}
+    first_row = {y: r for r, y in reversed(list(enumerate(rows)))}
+    check(len(first_column) == WIDTH and len(first_row) == HEIGHT,
+          f"a {shot.width} x {shot.height} window is smaller than the frame")
+
+    def window_row(r):
+        start = 3 * ((top + r) * shot.width + left)
+        return shot.rgb[start:start + 3 * width]
+    frame_rows = []
+    for y in range(HEIGHT):
+        row = window_row(first_row[y])
+        frame_rows.append(b"".join(row[3 * first_column[x]:3 * first_column[x] + 3]
+                                   for x in range(WIDTH)))
+    for r in range(height):
+        frame_row = frame_rows[rows[r]]
+        wanted = b"".join(frame_row[3 * x:3 * x + 3] for x in columns)
+        if window_row(r) != wanted:
+            got = window_row(r)
+            c = next(i for i in range(width) if got[3 * i:3 * i + 3] != wanted[3 * i:3 * i + 3])
+            raise Failure(f"window pixel ({left + c}, {top + r}) is not the frame's pixel under "
+                          f"its centre: {tuple(got[3 * c:3 * c + 3])}, "
+                          f"not {tuple(wanted[3 * c:3 * c + 3])}")
+    black = bytes(3)
+    for r in range(shot.height):
+        for c in list(range(left)) + list(range(left + width, shot.width)):
+            check(shot.pixel(c, r) == (0, 0, 0), f"the bar at ({c}, {r}) is not black")
+        if r < top or r >= top + height:
+            check(shot.rgb[3 * r * shot.width:3 * (r + 1) * shot.width] == black * shot.width,
+                  f"the bar at row {r} is not black")
+    return Image(WIDTH, HEIGHT, b"".join(frame_rows))
 
 
 def race_time(shot):

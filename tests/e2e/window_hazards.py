@@ -194,6 +194,8 @@ def case_start_up_failure_with_standard_streams_closed(args, scratch):
 
 
 # ---- Full screen and back --------------------------------------------------------------
+# Where no window manager answers, the first Alt+Enter must cover the screen with the frame
+# scaled, pixel for pixel, and the second give back the window exactly.
 
 def root_screenshot(display):
     dump = driver.run(["xwd", "-silent", "-root"], display.env)
@@ -257,9 +259,17 @@ def case_full_screen_and_back_without_window_manager(args, scratch):
         rectangle = window_rectangle(display, window)
         before = frozen_screenshot(display, game)
         shown_as_drawn(before, rectangle, balloon, "before Alt+Enter")
-        for _ in range(2):
-            display.keys("key", "alt+Return")
-            wait_for_frames(display, window)
+        display.keys("key", "alt+Return")
+        wait_for_frames(display, window)
+        full = (0, 0, driver.DESKTOP_WIDTH, driver.DESKTOP_HEIGHT)
+        check(window_rectangle(display, window) == full,
+              f"after the first Alt+Enter the window is at {window_rectangle(display, window)}, "
+              f"not over the whole screen {full}")
+        frame = driver.frame_scaled_into(frozen_screenshot(display, game))
+        shown_as_drawn(frame, (0, 0, driver.WIDTH, driver.HEIGHT), balloon,
+                       "after the first Alt+Enter")
+        display.keys("key", "alt+Return")
+        wait_for_frames(display, window)
         check(game.process.poll() is None, "the game ended")
         check(window_rectangle(display, window) == rectangle,
               f"the window moved or changed size: {window_rectangle(display, window)}, was "
@@ -271,7 +281,8 @@ def case_full_screen_and_back_without_window_manager(args, scratch):
         display.keys("key", "Escape")
         status = game.wait(5)
         check(status == 0, f"Escape ended the game with {status}: {game.error_output()!r}")
-    print(f"after full screen and back the window at {rectangle} shows the frame as drawn")
+    print(f"full screen showed the frame scaled pixel for pixel; back in the window at "
+          f"{rectangle} it shows the frame as drawn")
 
 
 CASES = {

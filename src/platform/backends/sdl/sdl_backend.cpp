@@ -26,6 +26,7 @@
 #include "sdl_presenter.h"
 #include "sdl_window.h"
 #include "x11_failures.h"
+#include "x11_full_screen.h"
 #include "x11_screen_window.h"
 #include "x11_window.h"
 
@@ -70,6 +71,7 @@ struct WindowParts {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::optional<platform::sdl::Presenter> presenter;  // destroyed before the window
     SDL_Point sizeBeforeFullScreen{};
+    platform::sdl::x11::ManualFullScreen manualFullScreen;
 };
 
 std::optional<WindowParts> display;
@@ -249,18 +251,23 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
     }
 }
 
-// Where no window manager answers, the X window never leaves its size, yet SDL takes the
-// desktop's for the window's and keeps it after full screen too: frames would go on being
-// drawn for the desktop into the window, cut off and scaled.  So leaving full screen asks
-// for the size from before by name, which SDL then holds to whoever answers.
+// Where no window manager answers, SDL's request for full screen changes nothing of the X
+// window, yet SDL takes the screen's size for the window's; so there the window itself is
+// moved over the screen (x11_full_screen.h).  Leaving full screen asks for the size from
+// before by name, which SDL then holds to whoever answers.
 void toggleFullScreen(WindowParts& d) {
     SDL_Window* window = d.window.get();
+    const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(window);
+    const bool manual =
+        x11 && !platform::sdl::x11::ManualFullScreen::windowManagerRuns(x11->display, x11->window);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, d.sizeBeforeFullScreen.x, d.sizeBeforeFullScreen.y);
+        if (x11) d.manualFullScreen.leave(x11->display, x11->window);
     } else {
         SDL_GetWindowSize(window, &d.sizeBeforeFullScreen.x, &d.sizeBeforeFullScreen.y);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (manual) d.manualFullScreen.enter(x11->display, x11->window);
     }
 }
 
