@@ -63,7 +63,7 @@ int balloonsOnScreen() {
     const double playerX = player().x;
     for (int i = 1; i <= race.racerCount; ++i) {
         const int left = pixelOf(balloonLeft(racer(i).x, playerX));
-        if (left > -balloonWidth && left < displayWidth) ++count;
+        if (left > -balloonWidth && left < platform::screenWidth) ++count;
     }
     return count;
 }
@@ -123,7 +123,7 @@ RaceState crowded(RaceState state) {
     const double playerX = state.racers[playerRacer].x;
     const int others = state.racerCount - 1;
     for (int i = playerRacer + 1; i <= state.racerCount; ++i) {
-        const double column = (displayWidth - balloonWidth) * (i - 2) / std::max(1, others - 1);
+        const double column = (platform::screenWidth - balloonWidth) * (i - 2) / std::max(1, others - 1);
         state.racers[static_cast<std::size_t>(i)].x = playerX + column - playerColumn;
     }
     return state;
@@ -145,7 +145,7 @@ struct MidRace {
 
 MidRace setUpMidRace() {
     headless::reset();
-    openDisplay(displayWidth, displayHeight);
+    openDisplay(platform::screenWidth, platform::screenHeight);
     {
         InPictureFolder folder;
         loadPictures();
@@ -204,7 +204,7 @@ const MidRace* raceFor(benchmark::State& state, Crowd crowd) {
 void setFrameCounters(benchmark::State& state, const FrameWork& work) {
     int onScreen = 0;
     for (std::size_t i = 0; i < work.pictures.size(); i += 2)
-        if (work.pictures[i].x > -balloonWidth && work.pictures[i].x < displayWidth) ++onScreen;
+        if (work.pictures[i].x > -balloonWidth && work.pictures[i].x < platform::screenWidth) ++onScreen;
     state.counters["balloons_shown"] = onScreen;
 }
 

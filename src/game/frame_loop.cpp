@@ -23,7 +23,7 @@ void discardTypedKeys() {
 }  // namespace
 
 void startUp() {
-    checkStep(openDisplay(displayWidth, displayHeight), step::openDisplay);
+    checkStep(openDisplay(platform::screenWidth, platform::screenHeight), step::openDisplay);
     seedRandomFromClock();
     loadPictures();
     placeRacers();

@@ -1,16 +1,18 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform.h"
 #include "stages.h"
 
 namespace {
 
-constexpr const char* usage = "Usage: balloons [--help | --version]\n";
+using platform::gameName;
+const int nameLength = int(gameName.size());
 
 constexpr const char* help =
-    "Race eleven hot-air balloons over a landscape in a window.  You steer the twelfth,\n"
-    "up and down only, and the wind, whose strength changes with height and distance,\n"
-    "pushes every balloon to the right.  You start last; lead the field to win.\n"
+    "Race eleven hot-air balloons over a landscape.  You steer the twelfth, up and down\n"
+    "only, and the wind, whose strength changes with height and distance, pushes every\n"
+    "balloon to the right.  You start last; lead the field to win.\n"
     "\n"
     "  Up, Down (or keypad 8, 2)   rise and sink while held\n"
     "  Escape                      ends the race; after a win, any key ends the game\n"
@@ -21,22 +23,26 @@ constexpr const char* help =
 // An exit status that no failure of the game itself gives, for arguments it does not take.
 constexpr int wrongArgumentsStatus = 64;
 
+void printUsage(std::FILE* stream) {
+    std::fprintf(stream, "Usage: %.*s [--help | --version]\n", nameLength, gameName.data());
+}
+
 int answerArguments(int argc, char** argv) {
     const std::string_view first = argv[1];
     if (argc == 2 && first == "--help") {
-        std::fputs(usage, stdout);
+        printUsage(stdout);
         std::fputs(help, stdout);
         return 0;
     }
     if (argc == 2 && first == "--version") {
-        std::printf("balloons %s\n", BALLOONS_VERSION);
+        std::printf("%.*s %s\n", nameLength, gameName.data(), BALLOONS_VERSION);
         return 0;
     }
     if (argc == 2)
-        std::fprintf(stderr, "balloons: unknown argument '%s'\n", argv[1]);
+        std::fprintf(stderr, "%.*s: unknown argument '%s'\n", nameLength, gameName.data(), argv[1]);
     else
-        std::fputs("balloons: too many arguments\n", stderr);
-    std::fputs(usage, stderr);
+        std::fprintf(stderr, "%.*s: too many arguments\n", nameLength, gameName.data());
+    printUsage(stderr);
     return wrongArgumentsStatus;
 }
 

@@ -14,10 +14,13 @@ constexpr double windGain = 0.1;
 constexpr double windCourseScale = 1000.0;
 constexpr double windHeightScale = 100.0;
 constexpr double collisionImpulse = 5.0;
-constexpr double topLimit = -99.0;
-constexpr double bottomLimit = 501.0;
-constexpr double bottomMargin = 99.0;
-constexpr double playfieldHeight = 600.0;
+// At most half of a racer, balloon to basket, leaves the screen above or below it.
+constexpr int heightOutside = racerHeight / 2;
+static_assert(racerHeight % 2 == 0, "the limits are whole rows");
+constexpr double topLimit = -heightOutside;
+constexpr double bottomLimit = platform::screenHeight - heightOutside;
+constexpr double bottomMargin = heightOutside;
+constexpr double playfieldHeight = platform::screenHeight;
 constexpr double scrollFactor = 0.3;
 constexpr std::int64_t backgroundPeriod = backgroundWidth;
 

@@ -48,8 +48,9 @@ inline Racer& player() {
 }
 
 // Every basket starts on the bottom edge of the screen.
-inline constexpr double startHeight = displayHeight - basketTop - basketHeight;
-inline constexpr int targetRange = 600;
+inline constexpr double startHeight = platform::screenHeight - racerHeight;
+// A computer racer heads for a height whose balloon top lies on one of the screen's rows.
+inline constexpr int targetRange = platform::screenHeight;
 
 // 0 to range - 1 from the next number of the random source, rounded down.
 int randomPick(int range);

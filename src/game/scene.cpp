@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int framesPerSecond = 60;
 constexpr int gaugeRowStep = 2;
 constexpr double gaugeScale = 32.0;
 // The line on row r shows the wind of a balloon whose middle row is r.
@@ -68,8 +67,10 @@ void drawStatusLine() {
     StatusLine status;
     status.append("Place: ");
     status.append(race.place);
-    // The field size shown is fixed text, whatever the number of racers.
-    status.append(" / 12 Time: ");
+    // The field shown is the one that started, whatever the number of racers now.
+    status.append(" / ");
+    status.append(startingRacerCount);
+    status.append(" Time: ");
     status.append(displayedSeconds(race.frameCount));
     checkStep(drawText(statusX, statusY, status.view(), statusColour), step::drawStatus);
 }
@@ -77,6 +78,7 @@ void drawStatusLine() {
 }  // namespace
 
 int displayedSeconds(int frameCount) {
+    using platform::framesPerSecond;
     int seconds = frameCount / framesPerSecond;
     const int rest = frameCount % framesPerSecond;
     const int half = framesPerSecond / 2;

@@ -8,9 +8,6 @@
 #include "platform.h"
 #include "race_pictures.h"
 
-inline constexpr int displayWidth = 800;
-inline constexpr int displayHeight = 600;
-
 // The player's balloon always stands at this column; every other racer stands as far
 // from it as it is ahead or behind.
 inline constexpr int playerColumn = 100;
@@ -21,6 +18,8 @@ inline constexpr int playerColumn = 100;
 inline constexpr int ropeColumn = balloonWidth / 2;
 inline constexpr int basketColumn = ropeColumn - basketWidth / 2;
 inline constexpr int basketTop = balloonHeight + 2;
+// A racer's rows, from the top of its balloon to the bottom of its basket.
+inline constexpr int racerHeight = basketTop + basketHeight;
 inline constexpr double swingAmplitude = 1.5;
 inline constexpr double swingPeriodScale = 10.0;
 
@@ -36,11 +35,11 @@ inline constexpr int statusX = 2;
 inline constexpr int statusY = 2;
 
 // The trophy stands in the middle of the screen; its text is centred on the same column.
-inline constexpr int trophyX = (displayWidth - trophyWidth) / 2;
-inline constexpr int trophyY = (displayHeight - trophyHeight) / 2;
+inline constexpr int trophyX = (platform::screenWidth - trophyWidth) / 2;
+inline constexpr int trophyY = (platform::screenHeight - trophyHeight) / 2;
 inline constexpr std::string_view victoryText = "YOU'RE WINNER!";
 inline constexpr int victoryTextWidth = static_cast<int>(victoryText.size()) * textCellSize;
-inline constexpr int victoryTextX = displayWidth / 2 - victoryTextWidth / 2;
+inline constexpr int victoryTextX = platform::screenWidth / 2 - victoryTextWidth / 2;
 inline constexpr int victoryTextY = 240;
 
 // A box of pixels, its edges included.

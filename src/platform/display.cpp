@@ -1,26 +1,11 @@
 // openDisplay: the window and its screen.  The window closes when the program ends, however
 // it ends (a failed start-up leaves through std::exit), because a static closes it.
-#include <string>
-#include <string_view>
-
 #include "backend.h"
 #include "drawing/screen.h"
-#include "os/program_path.h"
 #include "os/standard_streams.h"
 #include "platform.h"
 
 namespace {
-
-// The program file's name without its directory and extension.
-std::string_view programName(std::string_view path) {
-    if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
-        path.remove_prefix(slash + 1);
-    }
-    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0) {
-        path = path.substr(0, dot);
-    }
-    return path;
-}
 
 // Closes the window when the program ends.  Made at the first opening, inside main, it
 // goes before the statics of the screen and the backend that it uses.
@@ -48,7 +33,7 @@ int openDisplay(int width, int height) {
     if (width != platform::screenWidth || height != platform::screenHeight) return 1;
     // A second call keeps the window and its screen as they are.
     if (windowOpened && platform::screenIsOpen()) return 0;
-    if (!platform::backend::openWindow(programName(platform::os::programPath()))) return 1;
+    if (!platform::backend::openWindow(platform::gameName)) return 1;
     static const WindowCloser closer;
     windowOpened = true;
     platform::openScreen();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend.h"
@@ -129,8 +130,9 @@ class RealWindow : public ::testing::Test {
     static inline int openingResult = -1;
 };
 
-TEST_F(RealWindow, IsTitledWithTheProgramsName) {
-    EXPECT_STREQ(SDL_GetWindowTitle(platform::sdl::window()), "window_test");
+// Whatever the program's file is called: this test program is not the game.
+TEST_F(RealWindow, IsTitledWithTheGamesName) {
+    EXPECT_EQ(std::string_view(SDL_GetWindowTitle(platform::sdl::window())), platform::gameName);
     const Uint32 flags = SDL_GetWindowFlags(platform::sdl::window());
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);

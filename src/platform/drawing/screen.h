@@ -1,15 +1,14 @@
-// The screen inside the platform: one 800 x 600 page of 0xAARRGGBB pixels that drawing
-// writes straight into, the nesting lock, and the record of rows changed since the
-// window last showed them.
+// The screen inside the platform: one page of screenWidth x screenHeight (platform.h)
+// 0xAARRGGBB pixels that drawing writes straight into, the nesting lock, and the record of
+// rows changed since the window last showed them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-namespace platform {
+#include "platform.h"
 
-inline constexpr int screenWidth = 800;
-inline constexpr int screenHeight = 600;
+namespace platform {
 
 // Rows begin..end-1; empty when begin >= end.
 struct RowRange {

@@ -11,6 +11,20 @@
 #include <string>
 #include <string_view>
 
+// ---- What the game and the platform both know -----------------------------------------
+
+namespace platform {
+// The game's name: its --help and --version, the window's title, the line of a lost display.
+inline constexpr std::string_view gameName = "balloons";
+// The one size of the screen, in pixels.
+inline constexpr int screenWidth = 800;
+inline constexpr int screenHeight = 600;
+// The pauses keep to this cadence, and the status line's time counts frames at this rate.
+inline constexpr int framesPerSecond = 60;
+// The most keys the buffer holds; a new key then pushes out the oldest.
+inline constexpr int keyBufferCapacity = 15;
+}  // namespace platform
+
 // ---- Pictures -------------------------------------------------------------------------
 
 // A picture held by the platform: a fixed width and height and rows of 0xAARRGGBB pixels.
@@ -41,7 +55,7 @@ void destroyPicture(Picture picture);
 // ---- The display --------------------------------------------------------------------
 
 // Opens the window and its screen of width x height 32-bit pixels, opaque black.
-// Only 800 x 600 is offered.  0 when open, 1 when no window could be opened.
+// Only platform::screenWidth x platform::screenHeight is offered.  0 when open, 1 when no window could be opened.
 int openDisplay(int width, int height);
 
 // Locks nest.  While the screen is locked the window is not updated from it; the
@@ -70,9 +84,10 @@ bool keyHeld(int scanCode);
 // The arrows, and keypad 8 and 2.
 inline constexpr int scanCodeUp = 0x48;
 inline constexpr int scanCodeDown = 0x50;
-// Takes the oldest key from the buffer of at most 15: "" when empty, one character for a
-// key that types one (Escape is "\x1b"), "\xff" and a scan-code letter for any other key
-// ("\xffH" is Up).  A request to close the window arrives as closeRequestKey.
+// Takes the oldest key from the buffer of platform::keyBufferCapacity keys: "" when empty,
+// one character for a key that types one (Escape is "\x1b"), "\xff" and a scan-code letter
+// for any other key ("\xffH" is Up).  A request to close the window arrives as
+// closeRequestKey.
 std::string nextKey();
 inline constexpr std::string_view closeRequestKey = "\xffk";
 // Returns once a key has entered the buffer after the last nextKey(); leaves it there.
@@ -81,7 +96,8 @@ void waitForKey();
 // ---- Clock and random -----------------------------------------------------------------
 
 // Pauses at least this long, keeping the window alive; keys do not cut it short.  The
-// pause also waits for the next tick of a steady 60 Hz cadence.  Always 0.
+// pause also waits for the next tick of a steady platform::framesPerSecond cadence.
+// Always 0.
 int sleepMs(int milliseconds);
 
 // Seeds the random source from the clock, in whole seconds.

@@ -1,5 +1,5 @@
-// The key buffer and the held keys, shared by both backends: the backends only translate
-// their events into the calls of keyboard.h.
+// The key buffer and the held keys, which every backend fills through the rules of
+// input/key_events.h.
 #include "input/keyboard.h"
 
 #include <array>
@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "input/gamepad_steering.h"
 #include "input/held_controls.h"
+#include "input/key_translation.h"
 #include "input/pointer_steering.h"
 #include "platform.h"
 
@@ -16,13 +17,8 @@ namespace {
 
 constexpr std::int64_t checkIntervalNs = 10'000'000;
 
-struct Key {
-    std::array<char, 2> text{};
-    std::size_t length = 0;
-};
-
 // A ring of fixed slots, so that typing never allocates.
-std::array<Key, bufferCapacity> ring;
+std::array<keys::KeyText, keyBufferCapacity> ring;
 int oldest = 0;
 int count = 0;
 // Keys that entered since the last nextKey(): what waitForKey() waits for.
@@ -47,11 +43,11 @@ bool isKeyText(std::string_view text) {
 
 void typeKey(std::string_view text) {
     if (!isKeyText(text)) return;
-    if (count == bufferCapacity) {
-        oldest = (oldest + 1) % bufferCapacity;
+    if (count == keyBufferCapacity) {
+        oldest = (oldest + 1) % keyBufferCapacity;
         --count;
     }
-    Key& key = ring[(oldest + count) % bufferCapacity];
+    keys::KeyText& key = ring[(oldest + count) % keyBufferCapacity];
     key.length = text.size();
     text.copy(key.text.data(), key.length);
     ++count;
@@ -103,10 +99,10 @@ std::string nextKey() {
     platform::backend::pumpEvents();
     enteredSinceTaken = 0;
     if (count == 0) return {};
-    const Key& key = ring[oldest];
-    oldest = (oldest + 1) % bufferCapacity;
+    const platform::keys::KeyText& key = ring[oldest];
+    oldest = (oldest + 1) % platform::keyBufferCapacity;
     --count;
-    return std::string(key.text.data(), key.length);
+    return std::string(key.view());
 }
 
 void waitForKey() {

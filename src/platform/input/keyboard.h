@@ -6,8 +6,6 @@
 
 namespace platform::keyboard {
 
-inline constexpr int bufferCapacity = 15;
-
 // A typed key enters the buffer; a full buffer drops its oldest key first.
 void typeKey(std::string_view text);
 // A key (by PC scan code) goes down or up.

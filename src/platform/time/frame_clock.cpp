@@ -1,8 +1,8 @@
 // sleepMs: the pause that paces the race, on the schedule of time/present_pacing.h.  The
 // window is kept alive by pumping its events at least every 25 ms while the pause lasts:
 // often enough for a long pause (the victory's two seconds) to redraw and answer promptly,
-// and rarely enough that a frame's own pause, 5 ms and on to the next 60 Hz tick, is one
-// sleep and one wake-up.
+// and rarely enough that a frame's own pause, 5 ms and on to the next tick of the frame
+// clock, is one sleep and one wake-up.
 #include "time/frame_clock.h"
 
 #include <algorithm>

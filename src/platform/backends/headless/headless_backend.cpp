@@ -12,6 +12,7 @@
 #include "backend.h"
 #include "drawing/screen.h"
 #include "headless.h"
+#include "input/key_events.h"
 #include "input/keyboard.h"
 #include "platform.h"
 #include "time/random.h"
@@ -68,13 +69,13 @@ void deliver(const Event& event) {
             releaseKey(event.scanCode);
             break;
         case EventKind::loseFocus:
-            loseFocus();
+            platform::key_events::focusLost();
             break;
         case EventKind::gainFocus:
-            gainFocus();
+            platform::key_events::focusGained();
             break;
         case EventKind::close:
-            typeKey(closeRequestKey);
+            platform::key_events::closeRequested();
             break;
     }
 }
@@ -171,7 +172,7 @@ namespace headless {
 
 void reset() {
     platform::closeScreen();
-    platform::keyboard::resetKeyboard();
+    platform::key_events::reset();
     platform::random::seed(0);
     platform::random::setStandIn(scriptedRandom);
     machine = Machine{};

@@ -5,23 +5,19 @@
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
-#include <time.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "backend.h"
 #include "drawing/screen.h"
-#include "input/key_translation.h"
-#include "input/keyboard.h"
+#include "input/key_events.h"
+#include "os/posix_clock.h"
 #include "platform.h"
 #include "sdl_presenter.h"
 #include "sdl_window.h"
@@ -179,11 +175,6 @@ Window createWindowOnNamedScreen(const std::string& title) {
     return window;
 }
 
-// Keys that were already down when the window got the focus back.  The X server goes on
-// repeating such a key into the window, and its first repeat would look like a fresh
-// press; so these keys count as held only after they have been released and pressed.
-std::array<bool, SDL_NUM_SCANCODES> heldFromElsewhere{};
-
 SDL_Keycode keyOfKeysym(KeySym symbol) {
     if (symbol >= 0x20 && symbol <= 0x7E) return SDL_Keycode(symbol);  // Latin-1 is ASCII
     switch (symbol) {
@@ -232,10 +223,10 @@ SDL_Keycode keyOfKeysym(KeySym symbol) {
     }
 }
 
-// Asks the X server which keys are down now; other display servers do not repeat keys
-// into a window, so there nothing is marked.
-void markKeysHeldFromElsewhere(SDL_Window* window) {
-    heldFromElsewhere.fill(false);
+// Keys that were already down when the window got the focus back: the X server goes on
+// repeating such a key into the window, and SDL reports its first repeat as a fresh press.
+// Other display servers do not repeat keys into a window, so there nothing is marked.
+void markKeysHeldBeforeFocus(SDL_Window* window) {
     const std::optional<platform::sdl::X11Window> x11 = platform::sdl::x11WindowOf(window);
     if (!x11) return;
     ::Display* x = x11->display;
@@ -245,9 +236,8 @@ void markKeysHeldFromElsewhere(SDL_Window* window) {
         if (!(down[std::size_t(code / 8)] & (1 << (code % 8)))) continue;
         const SDL_Keycode key = keyOfKeysym(XkbKeycodeToKeysym(x, KeyCode(code), 0, 0));
         if (key == SDLK_UNKNOWN) continue;
-        if (const SDL_Scancode scancode = SDL_GetScancodeFromKey(key)) {
-            heldFromElsewhere[scancode] = true;
-        }
+        if (const SDL_Scancode scancode = SDL_GetScancodeFromKey(key))
+            platform::key_events::heldBeforeFocus(scancode);
     }
 }
 
@@ -271,21 +261,13 @@ void toggleFullScreen(WindowParts& d) {
     }
 }
 
+// Characters come from the layout's key, so that a letter is the one on the key cap.
 void handleKeyDown(WindowParts& d, const SDL_KeyboardEvent& event) {
-    using namespace platform::keys;
+    using namespace platform::key_events;
     const SDL_Keysym& key = event.keysym;
-    const Modifiers modifiers = modifiersOf(key.mod);
-    if (togglesFullScreen(key.scancode, modifiers)) {
-        if (!event.repeat) toggleFullScreen(d);
-        return;
-    }
-    // A held key stays held however often it repeats.
-    if (!event.repeat && !heldFromElsewhere[key.scancode]) {
-        if (const int scanCode = pcScanCode(key.scancode)) platform::keyboard::pressKey(scanCode);
-    }
-    // Characters come from the layout's key, so that a letter is the one on the key cap.
-    if (const std::optional<KeyText> text = keyText(key.scancode, modifiers, key.sym))
-        platform::keyboard::typeKey(text->view());
+    if (keyDown(key.scancode, modifiersOf(key.mod), event.repeat != 0, key.sym) ==
+        Response::toggleFullScreen)
+        toggleFullScreen(d);
 }
 
 bool hasFocus(SDL_Window* window) {
@@ -299,18 +281,18 @@ bool handleWindowEvent(WindowParts& d, const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            platform::keyboard::loseFocus();
+            platform::key_events::focusLost();
             return false;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             if (hasFocus(d.window.get())) {
-                markKeysHeldFromElsewhere(d.window.get());
-                platform::keyboard::gainFocus();
+                platform::key_events::focusGained();
+                markKeysHeldBeforeFocus(d.window.get());
             }
             return true;
         case SDL_WINDOWEVENT_CLOSE:
-            platform::keyboard::typeKey(closeRequestKey);
+            platform::key_events::closeRequested();
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -346,7 +328,7 @@ namespace platform::backend {
 
 bool openWindow(std::string_view title) {
     if (display) return true;
-    sdl::x11::endProgramOnDisplayFailure(title);
+    sdl::x11::endProgramOnDisplayFailure();
     WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
@@ -357,7 +339,7 @@ bool openWindow(std::string_view title) {
     SDL_StopTextInput();
     watchForDestruction(d.window.get());
     display = std::move(d);
-    if (!hasFocus(display->window.get())) keyboard::loseFocus();
+    if (!hasFocus(display->window.get())) key_events::focusLost();
     return true;
 }
 
@@ -382,10 +364,7 @@ void pumpEvents() {
                 handleKeyDown(*display, event.key);
                 break;
             case SDL_KEYUP:
-                heldFromElsewhere[event.key.keysym.scancode] = false;
-                if (const int scanCode = keys::pcScanCode(event.key.keysym.scancode)) {
-                    keyboard::releaseKey(scanCode);
-                }
+                key_events::keyUp(event.key.keysym.scancode);
                 break;
             case SDL_WINDOWEVENT:
                 redraw |= handleWindowEvent(*display, event.window);
@@ -414,20 +393,15 @@ void pumpEvents() {
 }
 
 std::int64_t monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return os::monotonicNs();
 }
 
 void sleepNs(std::int64_t nanoseconds) {
-    if (nanoseconds <= 0) return;
-    timespec left{time_t(nanoseconds / 1'000'000'000), long(nanoseconds % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-    }
+    os::sleepNs(nanoseconds);
 }
 
 std::int64_t wallClockSeconds() {
-    return std::int64_t(time(nullptr));
+    return os::wallClockSeconds();
 }
 
 }  // namespace platform::backend

@@ -6,14 +6,13 @@
 #include <emscripten.h>
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <span>
 
 #include "backend.h"
 #include "drawing/screen.h"
+#include "os/posix_clock.h"
 #include "web_events.h"
 
 namespace {
@@ -99,7 +98,7 @@ void present() {
 }
 
 std::int64_t monotonicNs() {
-    return std::llround(emscripten_get_now() * 1e6);
+    return os::monotonicNs();
 }
 
 // Whole milliseconds, rounded up: a pause that ended early would only be followed by
@@ -110,7 +109,7 @@ void sleepNs(std::int64_t nanoseconds) {
 }
 
 std::int64_t wallClockSeconds() {
-    return std::int64_t(std::time(nullptr));
+    return os::wallClockSeconds();
 }
 
 }  // namespace platform::backend

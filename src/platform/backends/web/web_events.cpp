@@ -5,12 +5,10 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "backend.h"
-#include "input/key_translation.h"
-#include "input/keyboard.h"
+#include "input/key_events.h"
 #include "key_codes.h"
 #include "web_controls.h"
 #include "web_events.h"
@@ -108,10 +106,6 @@ EM_JS(void, toggleFullScreen, (), {
 
 // clang-format on
 
-// The keys this page has pressed into the keyboard, so that losing the focus can let go of
-// exactly those: the page sees no key-up for a key released while it is away.
-std::array<bool, keys::usage::count> pressed{};
-
 keys::Modifiers modifiersOf(int bits) {
     return {.shift = (bits & shiftBit) != 0,
             .ctrl = (bits & ctrlBit) != 0,
@@ -120,46 +114,10 @@ keys::Modifiers modifiersOf(int bits) {
             .numLock = (bits & numLockBit) != 0};
 }
 
-bool focused = true;
-
-void keyUp(int usage) {
-    if (!pressed[usage]) return;
-    pressed[usage] = false;
-    keyboard::releaseKey(keys::pcScanCode(usage));
-}
-
+// Pointers held on the page are let go with the keys.
 void loseFocus() {
-    for (int usage = 0; usage < keys::usage::count; ++usage)
-        keyUp(usage);
+    key_events::focusLost();
     web::liftPointers();
-    focused = false;
-    keyboard::loseFocus();
-}
-
-void gainFocus() {
-    focused = true;
-    keyboard::gainFocus();
-}
-
-void keyDown(const PageEvent& event, int usage) {
-    // A key that reaches the page shows that the page has the keyboard.
-    if (!focused) gainFocus();
-    const keys::Modifiers modifiers = modifiersOf(event.modifiers);
-    if (keys::togglesFullScreen(usage, modifiers)) {
-        if (!event.repeat) toggleFullScreen();
-        return;
-    }
-    // A held key stays held however often it repeats; a key still down when the page got
-    // the focus back repeats without ever having gone down here.
-    if (!event.repeat && !pressed[usage]) {
-        if (const int scanCode = keys::pcScanCode(usage)) {
-            pressed[usage] = true;
-            keyboard::pressKey(scanCode);
-        }
-    }
-    if (const std::optional<keys::KeyText> text =
-            keys::keyText(usage, modifiers, event.layoutLetter))
-        keyboard::typeKey(text->view());
 }
 
 void deliver(const PageEvent& event) {
@@ -167,16 +125,18 @@ void deliver(const PageEvent& event) {
     const int usage = web::usageOfKeyCode(code);
     switch (event.kind) {
         case EventKind::keyDown:
-            if (usage != 0) keyDown(event, usage);
+            if (key_events::keyDown(usage, modifiersOf(event.modifiers), event.repeat != 0,
+                                    event.layoutLetter) == key_events::Response::toggleFullScreen)
+                toggleFullScreen();
             break;
         case EventKind::keyUp:
-            if (usage != 0) keyUp(usage);
+            key_events::keyUp(usage);
             break;
         case EventKind::focusLost:
             loseFocus();
             break;
         case EventKind::focusGained:
-            if (pageHasFocus()) gainFocus();
+            if (pageHasFocus()) key_events::focusGained();
             break;
         case EventKind::none:
             break;
