@@ -10,8 +10,8 @@ namespace platform::sdl {
 std::optional<WindowPixels::View> SurfacePresenter::currentView() {
     std::optional<WindowPixels::View> view = pixels_->view();
     if (view && view->fresh) {
-        box_ = letterbox(view->width, view->height);
-        scaler_.resize(box_.area.w, box_.area.h);
+        box_ = presenting::letterbox(view->width, view->height);
+        scaler_.resize(box_.area.width, box_.area.height);
         screenDue_ = true;
         wholeDue_ = true;
     }
@@ -63,7 +63,8 @@ void SurfacePresenter::render() {
         pixels_->send(0, 0, view->width, view->height);
     } else {
         const RowRange rows = scaler_.areaRows(uploaded_);
-        pixels_->send(box_.area.x, box_.area.y + rows.begin, box_.area.w, rows.end - rows.begin);
+        pixels_->send(box_.area.x, box_.area.y + rows.begin, box_.area.width,
+                      rows.end - rows.begin);
     }
     wholeDue_ = false;
     uploaded_ = {};

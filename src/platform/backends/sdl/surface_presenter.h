@@ -17,7 +17,7 @@
 #include <span>
 
 #include "drawing/screen.h"
-#include "letterbox.h"
+#include "presenting/letterbox.h"
 #include "presenting/screen_scaler.h"
 #include "window_pixels.h"
 #include "x11_shared_screen.h"
@@ -48,7 +48,7 @@ class SurfacePresenter {
 
     SDL_Window* window_;
     std::unique_ptr<WindowPixels> pixels_;
-    Letterbox box_;
+    presenting::Letterbox box_;
     presenting::ScreenScaler scaler_;
     bool screenDue_ = true;  // the window's pixels lack the screen: every row is to be copied
     bool wholeDue_ = true;   // all of the window is to be sent, bars included

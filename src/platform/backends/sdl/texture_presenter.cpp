@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "letterbox.h"
+#include "presenting/letterbox.h"
 
 namespace platform::sdl {
 namespace {
@@ -51,7 +51,8 @@ void TexturePresenter::render() {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return;
-    const Letterbox box = letterbox(width, height);
+    const presenting::Letterbox box = presenting::letterbox(width, height);
+    const SDL_Rect area{box.area.x, box.area.y, box.area.width, box.area.height};
     // Whole-number scales are drawn pixel for pixel; in between, smoothing looks better
     // than columns of uneven width.
     if (const SDL_ScaleMode mode = box.wholeScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
@@ -59,11 +60,11 @@ void TexturePresenter::render() {
         SDL_SetTextureScaleMode(texture_.get(), mode);
         scaleMode_ = mode;
     }
-    if (box.area.w != width || box.area.h != height) {  // the bars
+    if (area.w != width || area.h != height) {  // the bars
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
         SDL_RenderClear(renderer_.get());
     }
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &box.area);
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &area);
     SDL_RenderPresent(renderer_.get());
 }
 
