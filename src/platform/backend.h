@@ -1,15 +1,71 @@
 // The contract between the platform and a backend: the window, the presenting of the
-// screen, the events, and time.  Three backends implement it, each in its own folder under
-// backends/: SDL2 for the desktop window, the browser's canvas, and the headless twin that
-// the tests run the whole game on.  A program links exactly one of them.
+// screen, the events, and time.  Each backend lives in its own folder under backends/,
+// with a CMakeLists.txt that calls balloons_add_backend (cmake/balloons_add_backend.cmake)
+// and one add_subdirectory line in backends/CMakeLists.txt; a program links exactly one.
+// Besides this header a backend needs only the ones named here: drawing/screen.h,
+// input/key_events.h with input/key_translation.h, lost_display.h, os/posix_clock.h on a
+// POSIX system, and presenting/ for a window of any size.
 //
-// The screen a backend shows (drawing/screen.h) is 800 x 600 pixels, row after row with
-// no padding, each a 32-bit word 0xAARRGGBB in the machine's byte order (so B, G, R, A in
-// memory on a little-endian machine).  Its alpha byte is no transparency: picture copies
-// carry their picture's alpha into it and lines and text their colour's, so a backend must
-// show every pixel opaque, whatever that byte holds.  The screen's address and size never
-// change while it is open; a backend may lend its pages to the display (the SDL backend
-// shares them with a local X server) as long as it keeps both their address and contents.
+// The screen.  It is platform::screenWidth x platform::screenHeight pixels (platform.h), row
+// after row with no padding, each a 32-bit word 0xAARRGGBB in the machine's byte order (so
+// B, G, R, A in memory on a little-endian machine).  Its alpha byte is no transparency:
+// picture copies carry their picture's alpha into it and lines and text their colour's, so
+// a backend shows every pixel opaque, whatever that byte holds.  The screen's address and
+// size never change while it is open; a backend may lend its pages to the display (as to a
+// local X server's shared memory) as long as it keeps both their address and contents.
+//
+// Call order, from start to exit:
+//  1. openDisplay calls openWindow(platform::gameName) once; the screen is not open yet,
+//     so openWindow must not read it.  After it succeeds the screen opens, every row
+//     changed, and present() shows it black.  A failed openWindow leaves nothing open and
+//     is never followed by closeWindow.
+//  2. While the game runs: present() at every outermost unlockScreen, and so after every
+//     drawing operation made outside a lock; pumpEvents() from every pause and key query;
+//     monotonicNs() and sleepNs() from the pauses; wallClockSeconds() when the random
+//     source is seeded.  Nothing is called between the game's own calls.
+//  3. At the program's end by std::exit (a normal end, or a failed step's report): the
+//     screen closes, then closeWindow() is called, from a static's destructor.  A program
+//     ended by std::_Exit (a lost display) or abort calls nothing more.
+//
+// Who presents when.  The platform calls present() with the screen unlocked and the rows
+// changed since the last present waiting in takeChangedRows().  The backend may call its
+// own present() too, but only while screenIsLocked() is false: the screen may be half drawn
+// while it is locked.
+//
+// Exposure.  When the display has lost what it showed (the window uncovered, resized,
+// its device reset), the backend calls markRowsChanged(0, screenHeight) and, unless the
+// screen is locked, present().  While it is locked the backend shows its own copy of what
+// it last showed, or leaves the window as it is until the next present, which comes at the
+// end of the frame being drawn.
+//
+// A display that cannot keep up.  present() waits at most until the display has taken the
+// frame, never for the display to catch up.  A display slower than the game shows the
+// latest frame less often: the backend may leave the changed rows untaken (the next
+// takeChangedRows() returns them together with newer ones) and show them at a later
+// present or pumpEvents once the display is ready, so that the last frame drawn is always
+// shown in the end.  It never slows the game: the race's clock is its count of frames, and
+// the pauses, not the display, decide how fast they come.
+//
+// Keys, focus and the close request go to input/key_events.h and nowhere else; the close
+// request (a close box, Alt+F4) is key_events::closeRequested() and closes nothing.  Alt+Enter
+// comes back from key_events::keyDown as Response::toggleFullScreen.
+//
+// A lost display (its connection gone, the window destroyed by another program, a request
+// refused) ends the program through platform::endForLostDisplay(why) (lost_display.h): one
+// line "<game's name>: <why>" on standard error and exit status 1, and nothing more sent to
+// the display.
+//
+// Standard error is for the game's failure report and the lost-display line alone; a
+// backend writes nothing else there.  The report is written before std::exit, so before
+// closeWindow: a backend whose display is the device standard error goes to (a terminal)
+// holds back what is written there while its window is open and writes it out once it has
+// given the device back, in closeWindow, and before endForLostDisplay.
+//
+// Signals keep their default actions, so that Ctrl+C and kill end the game as they end any
+// program; a backend installs no handler of its own and stops its toolkit from installing
+// one.  It may ignore SIGPIPE where writing to a lost display would raise it, and a backend
+// that changes its device's state (a terminal's modes) may catch the ending signals to
+// restore that state, then raise them again with the default action.
 //
 // Threads: there is one, the game's.  Every function here is called from inside a platform
 // call the game made, and a backend calls back into the platform only on that thread and
@@ -21,8 +77,7 @@
 //
 // What a backend may call: the screen's view for presenting (screenPixels, takeChangedRows,
 // screenIsLocked, markRowsChanged to ask for a full redraw), the keyboard's feed
-// (input/keyboard.h) with keys translated by input/key_translation.h, and nothing of the
-// game.
+// (input/key_events.h), endForLostDisplay, and nothing of the game.
 #pragma once
 
 #include <cstdint>
@@ -30,21 +85,23 @@
 
 namespace platform::backend {
 
-// Opens the window for the 800 x 600 screen; false (with nothing left open) when no
-// window can be opened.
+// Opens the window for the screen, titled title (the game's name); false, with nothing
+// left open, when no window can be opened.
 bool openWindow(std::string_view title);
 void closeWindow();
 
-// Shows the screen's changed rows (platform::takeChangedRows()).  Called at the outermost
-// unlock, and never while the screen is locked.
+// Shows the screen's changed rows (platform::takeChangedRows()).  Never called while the
+// screen is locked.
 void present();
 
-// Delivers the window's pending events: keys to the keyboard, focus changes, close
-// requests, exposure.  Called from the pauses and the key queries; returns at once.
+// Delivers the window's pending events: keys, focus changes and close requests to
+// input/key_events.h, exposure to a redraw.  Returns at once; never blocks.
 void pumpEvents();
 
-// A monotonic clock, in nanoseconds, and a pause on it (the headless twin's clock is
-// virtual: its pause advances the clock and returns at once).
+// A monotonic clock, in nanoseconds, and a pause on it.  sleepNs may return early (a
+// signal, the host's turn ending) or late by the timer's grain: every pause loops on
+// monotonicNs until its time has come.  It returns at once when not positive.  (The headless
+// twin's clock is virtual: its pause advances the clock and returns at once.)
 std::int64_t monotonicNs();
 void sleepNs(std::int64_t nanoseconds);
 
