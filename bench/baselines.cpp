@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "os/large_pages.h"
+#include "platform.h"
 
 namespace {
 
-constexpr std::size_t screenPixelCount = 800 * 600;
+constexpr std::size_t screenPixelCount =
+    std::size_t{platform::screenWidth} * platform::screenHeight;
 using Pixels = std::vector<std::uint32_t, platform::LargePageAllocator<std::uint32_t>>;
 
 void BM_ScreenMemcpy(benchmark::State& state) {

@@ -11,13 +11,20 @@
 #include <span>
 #include <vector>
 
+#include "drawing/pixel_kernels.h"
+#include "drawing/screen.h"
 #include "os/large_pages.h"
 #include "pictures/picture_store.h"
-#include "drawing/pixel_kernels.h"
 #include "platform.h"
-#include "drawing/screen.h"
+#include "race_pictures.h"
+#include "race_state.h"
+#include "scene.h"
 
 namespace {
+
+constexpr std::size_t screenColumns = platform::screenWidth;
+constexpr std::size_t screenRows = platform::screenHeight;
+constexpr std::size_t backgroundColumns = backgroundWidth;
 
 std::uint32_t randomOpaque(std::mt19937& random) {
     std::uint32_t p = 0;
@@ -66,10 +73,10 @@ const Frame& frame() {
         platform::openScreen();
         Frame f;
         f.background = makePicture(
-            1600, 600, [](int, int) { return true; }, random);
+            backgroundWidth, backgroundHeight, [](int, int) { return true; }, random);
         for (Picture& balloon : f.balloons)
-            balloon = makePicture(160, 171, insideBalloon, random);
-        f.basket = makePicture(32, 25, insideBasket, random);
+            balloon = makePicture(balloonWidth, balloonHeight, insideBalloon, random);
+        f.basket = makePicture(basketWidth, basketHeight, insideBasket, random);
         return f;
     }();
     return made;
@@ -78,13 +85,13 @@ const Frame& frame() {
 constexpr float scrollX = -1037.0f;
 
 void drawBackground(const Frame& f) {
-    blendPicture(f.background, scrollX, 0, 60);
-    blendPicture(f.background, scrollX + 1600, 0, 60);
+    blendPicture(f.background, scrollX, 0, backgroundOpacity);
+    blendPicture(f.background, scrollX + backgroundWidth, 0, backgroundOpacity);
 }
 
 // Twelve racers spread over the screen and a little beyond it, as in a race.
 void drawRacers(const Frame& f, int frameNumber) {
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < startingRacerCount; ++i) {
         const float left = static_cast<float>(-60 + i * 75);
         const float top = static_cast<float>(40 + (i * 97 + frameNumber) % 380);
         const float swing = left + 1.5f * std::cos(static_cast<float>(i + frameNumber) / 10.0f);
@@ -156,7 +163,7 @@ void BM_DrawingLines(benchmark::State& state) {
     lockScreen();
     for (auto _ : state) {
         drawGauge();
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < startingRacerCount; ++i) {
             const float left = static_cast<float>(-60 + i * 75);
             const float top = static_cast<float>(40 + (i * 97 + frameNumber) % 380);
             drawLine(left + 80, top + 171, left + 81, top + 173, 0xFF000000u);
@@ -175,16 +182,16 @@ void BM_BlendKernel(benchmark::State& state) {
     const platform::pixels::BlendRow run = state.range(1) ? kernel.runKeyless : kernel.run;
     state.SetLabel(std::string(kernel.name) + (state.range(1) ? " keyless" : ""));
     std::mt19937 random(11);
-    std::vector<std::uint32_t> picture(800 * 600);
-    std::vector<std::uint32_t> screen(800 * 600);
+    std::vector<std::uint32_t> picture(screenColumns * screenRows);
+    std::vector<std::uint32_t> screen(screenColumns * screenRows);
     for (auto& p : picture)
         p = randomOpaque(random);
     for (auto& p : screen)
         p = randomOpaque(random);
     for (auto _ : state) {
-        for (std::size_t row = 0; row < 600; ++row) {
-            run(std::span(picture).subspan(row * 800, 800),
-                std::span(screen).subspan(row * 800, 800), 61, {});
+        for (std::size_t row = 0; row < screenRows; ++row) {
+            run(std::span(picture).subspan(row * screenColumns, screenColumns),
+                std::span(screen).subspan(row * screenColumns, screenColumns), 61, {});
         }
         benchmark::ClobberMemory();
     }
@@ -199,7 +206,8 @@ BENCHMARK(BM_BlendKernel)
 // cache: its arithmetic alone, the floor no arrangement of the memory can go below.
 void BM_BlendKernelInCache(benchmark::State& state) {
     const platform::pixels::BlendRow run = platform::pixels::fastestBlendKernel().runKeyless;
-    constexpr std::size_t rowLength = 1600;  // two 6400-byte rows fit the cache together
+    // A picture row and a screen row of this length fit the cache together.
+    constexpr std::size_t rowLength = 2 * screenColumns;
     std::mt19937 random(11);
     std::vector<std::uint32_t> picture(rowLength);
     std::vector<std::uint32_t> screen(rowLength);
@@ -208,7 +216,7 @@ void BM_BlendKernelInCache(benchmark::State& state) {
     for (auto& p : screen)
         p = randomOpaque(random);
     for (auto _ : state) {
-        for (std::size_t pass = 0; pass < 800 * 600 / rowLength; ++pass)
+        for (std::size_t pass = 0; pass < screenColumns * screenRows / rowLength; ++pass)
             run(picture, screen, 61, {});
         benchmark::ClobberMemory();
     }
@@ -221,21 +229,24 @@ template <class Allocator>
 void BM_BlendKernelHalfRows(benchmark::State& state) {
     const platform::pixels::BlendRow run = platform::pixels::fastestBlendKernel().runKeyless;
     std::mt19937 random(11);
-    std::vector<std::uint32_t, Allocator> picture(1600 * 600);
-    std::vector<std::uint32_t, Allocator> screen(800 * 600);
+    std::vector<std::uint32_t, Allocator> picture(backgroundColumns * screenRows);
+    std::vector<std::uint32_t, Allocator> screen(screenColumns * screenRows);
     for (auto& p : picture)
         p = randomOpaque(random);
     for (auto& p : screen)
         p = randomOpaque(random);
     const auto halfRows = [&](std::size_t firstColumn, std::size_t screenColumn,
                               std::size_t count) {
-        for (std::size_t row = 0; row < 600; ++row) {
-            const auto source = std::span(picture).subspan(row * 1600 + firstColumn, count);
-            const auto target = std::span(screen).subspan(row * 800 + screenColumn, count);
+        for (std::size_t row = 0; row < screenRows; ++row) {
+            const auto source =
+                std::span(picture).subspan(row * backgroundColumns + firstColumn, count);
+            const auto target =
+                std::span(screen).subspan(row * screenColumns + screenColumn, count);
             // Like the game's blend, asking for the next row's lines on the way.
             const platform::pixels::NextRow next =
-                row + 1 < 600 ? platform::pixels::NextRow{source.data() + 1600, target.data() + 800}
-                              : platform::pixels::NextRow{};
+                row + 1 < screenRows ? platform::pixels::NextRow{source.data() + backgroundColumns,
+                                                                 target.data() + screenColumns}
+                                     : platform::pixels::NextRow{};
             run(source, target, 61, next);
         }
     };

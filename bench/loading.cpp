@@ -14,12 +14,10 @@
 
 #include "pictures/bmp_decoder.h"
 #include "platform.h"
+#include "race_pictures.h"
 #include "support/bmp_builder.h"
 
 namespace {
-
-constexpr int backgroundWidth = 1600;
-constexpr int backgroundHeight = 600;
 
 // Removed when the program ends.
 class BackgroundFile {

@@ -1,4 +1,4 @@
-// Times a memcpy of the screen's bytes (800 x 600 pixels of 4 bytes) between two arrays on
+// Times a memcpy of the screen's bytes (4 bytes a pixel) between two arrays on
 // 2 MiB pages, as the benchmarks' baseline does, and prints the median in microseconds:
 // the yardstick that tools/measure_frame_cost.py reads the game's processor time against.
 // A second line gives the same copy made after a pause as long as a frame's: a core that
@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "os/large_pages.h"
+#include "platform.h"
 
 namespace {
 
-constexpr std::size_t screenBytes = std::size_t{800} * 600 * 4;
+constexpr std::size_t screenBytes = std::size_t{platform::screenWidth} * platform::screenHeight * 4;
 constexpr std::int64_t framePauseNs = 15'000'000;
 
 std::int64_t nowNs() {

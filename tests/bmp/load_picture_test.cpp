@@ -140,11 +140,11 @@ TEST_F(LoadPicture, CutShortFileKeepsItsRowsAndReportsThem) {
     EXPECT_EQ(pixelsOf(p), (std::vector<std::uint32_t>{K, K, K, K, 0xFF000005, 0xFF000006}));
 
     headless::reset();
-    ASSERT_EQ(openDisplay(800, 600), 0);
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
     EXPECT_EQ(drawPicture(p, 0, 0), 0);
     const auto screen = platform::screenPixels();
-    EXPECT_EQ(screen[2 * 800], 0xFF000005u);
-    EXPECT_EQ(screen[2 * 800 + 1], 0xFF000006u);
+    EXPECT_EQ(screen[2 * platform::screenWidth], 0xFF000005u);
+    EXPECT_EQ(screen[2 * platform::screenWidth + 1], 0xFF000006u);
     EXPECT_EQ(screen[0], 0xFF000000u);  // the key colour is never drawn
 }
 

@@ -222,8 +222,10 @@ TEST_F(RaceLoopTest, PlayerSeekingTheStrongestWindWinsAndSeesTheTrophy) {
                              static_cast<int>(victoryText.size()) * 8 + 16, 24),
               victoryGlyphs);
     const auto shown = headless::shownPixels();
-    EXPECT_EQ(shown[static_cast<std::size_t>((trophyY + 20) * 800 + trophyX + 100)] & 0xFFFFFF,
-              test_race::rgb(test_race::trophyColour))
+    EXPECT_EQ(
+        shown[static_cast<std::size_t>((trophyY + 20) * platform::screenWidth + trophyX + 100)] &
+            0xFFFFFF,
+        test_race::rgb(test_race::trophyColour))
         << "the trophy reached the window without a lock";
 }
 

@@ -89,7 +89,7 @@ TEST_F(FirstFrameTest, EachRacerHangsItsRopeAndBasketUnderItsBalloon) {
         const Racer& r = racer(i);
         const double left = r.x - p + 100.0;
         const double swing = left + 1.5 * std::cos(r.x / 10.0);
-        if (pixelOf(left) + balloonWidth > 800) continue;
+        if (pixelOf(left) + balloonWidth > platform::screenWidth) continue;
         ++racersOnScreen;
         const int pictureIndex = i == 1 ? 0 : (i - 2) % 5 + 1;
         const int top = pixelOf(r.y);
@@ -105,7 +105,7 @@ TEST_F(FirstFrameTest, EachRacerHangsItsRopeAndBasketUnderItsBalloon) {
         const int basketTop = pixelOf(r.y + 173.0);
         for (const test_race::Point corner : {test_race::Point{basketLeft, basketTop},
                                               test_race::Point{basketLeft + 31, basketTop + 24}}) {
-            if (corner.row >= 600) continue;
+            if (corner.row >= platform::screenHeight) continue;
             EXPECT_EQ(rgb(screenAt(corner.column, corner.row)), rgb(test_race::basketColour))
                 << "basket of racer " << i;
         }

@@ -44,7 +44,7 @@ inline void startHeadlessRace(std::span<const double> placementNumbers = {}) {
     headless::reset();
     race = RaceState{};
     pictures = PictureSet{};
-    openDisplay(800, 600);
+    openDisplay(platform::screenWidth, platform::screenHeight);
     pictures.backgroundPicture = paintedPicture(
         backgroundWidth, backgroundHeight, [](int column, int) { return backgroundAt(column); });
     for (int i = 0; i < balloonPictureCount; ++i) {
@@ -77,7 +77,7 @@ struct Point {
 // black screen.  Leaves the headless machine reset.
 inline std::vector<Point> textPixels(float x, float y, std::string_view text) {
     headless::reset();
-    openDisplay(800, 600);
+    openDisplay(platform::screenWidth, platform::screenHeight);
     drawText(x, y, text, 0xFFFFFFFF);
     std::vector<Point> set;
     for (int row = 0; row < platform::screenHeight; ++row)

@@ -17,12 +17,12 @@ using platform::RowRange;
 
 TEST_F(ScreenTest, OpensOpaqueBlackWithEveryRowChanged) {
     const auto pixels = platform::screenPixels();
-    ASSERT_EQ(pixels.size(), std::size_t{800} * 600);
+    ASSERT_EQ(pixels.size(), std::size_t{platform::screenWidth} * platform::screenHeight);
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(),
                             [](std::uint32_t p) { return p == 0xFF000000u; }));
     const RowRange rows = platform::takeChangedRows();
     EXPECT_EQ(rows.begin, 0);
-    EXPECT_EQ(rows.end, 600);
+    EXPECT_EQ(rows.end, platform::screenHeight);
     EXPECT_TRUE(platform::takeChangedRows().empty());
 }
 

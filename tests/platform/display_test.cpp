@@ -24,27 +24,28 @@ TEST_F(Display, OpensOnlyTheOneSizeAndShowsOpaqueBlack) {
         EXPECT_EQ(openDisplay(width, height), 1) << width << " x " << height;
         EXPECT_FALSE(platform::screenIsOpen());
     }
-    ASSERT_EQ(openDisplay(800, 600), 0);
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
     EXPECT_TRUE(allBlack(platform::screenPixels()));
     EXPECT_TRUE(allBlack(headless::shownPixels()));
-    EXPECT_EQ(openDisplay(800, 600), 0);  // again: nothing changes
+    // Again: nothing changes.
+    EXPECT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
 }
 
 TEST_F(Display, NoWindowMeansCodeOneAndNoScreen) {
     headless::refuseDisplay(true);
-    EXPECT_EQ(openDisplay(800, 600), 1);
+    EXPECT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 1);
     EXPECT_FALSE(platform::screenIsOpen());
     EXPECT_EQ(headless::presentCount(), 0);
 }
 
 TEST_F(Display, WindowShowsTheScreenOnlyAtTheOutermostUnlock) {
-    ASSERT_EQ(openDisplay(800, 600), 0);
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
     const int presentsAtOpening = headless::presentCount();
-    const std::size_t pixel = 599 * 800 + 799;
+    const std::size_t pixel = std::size_t{platform::screenWidth} * platform::screenHeight - 1;
     lockScreen();
     lockScreen();
     platform::screenPixels()[pixel] = 0xFF123456u;
-    platform::markRowsChanged(599, 600);
+    platform::markRowsChanged(platform::screenHeight - 1, platform::screenHeight);
     sleepMs(20);  // a pause inside the lock shows nothing
     unlockScreen();
     EXPECT_EQ(headless::shownPixels()[pixel], 0xFF000000u);

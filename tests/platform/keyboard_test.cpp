@@ -26,7 +26,9 @@ std::vector<std::string> drain() {
 }
 
 TEST_F(Keyboard, FullBufferPushesOutTheOldestAndKeepsTheOrder) {
-    const std::string keys = "abcdefghijklmnopq";  // 17 keys into 15 places
+    // Two keys more than the buffer holds.
+    const std::string keys =
+        std::string("abcdefghijklmnopqrstuvwxyz").substr(0, platform::keyBufferCapacity + 2);
     for (const char key : keys)
         platform::keyboard::typeKey(std::string(1, key));
     std::vector<std::string> expected;
@@ -52,7 +54,7 @@ TEST_F(Keyboard, TextsThatAreNoKeyAreIgnored) {
 }
 
 TEST_F(Keyboard, CloseRequestArrivesAsAKeyAndClosesNothing) {
-    ASSERT_EQ(openDisplay(800, 600), 0);
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
     headless::requestCloseAt(10);
     sleepMs(20);
     EXPECT_EQ(nextKey(), closeRequestKey);

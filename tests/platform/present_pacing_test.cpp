@@ -77,7 +77,7 @@ TEST(PresentPacing, SlowDisplayCostsShownFramesNotRaceTime) {
 // the end.  The headless display shows a frame in no time.
 TEST(PresentPacing, FrameKeptBackIsShownByThePauseAfterIt) {
     headless::reset();
-    ASSERT_EQ(openDisplay(800, 600), 0);
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
     sleepMs(5);
     platform::backend::sleepNs(40 * ms);  // a frame that ran long
     sleepMs(5);

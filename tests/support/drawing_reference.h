@@ -1,5 +1,6 @@
 // The four drawing operations by their rules, pixel by pixel and as plainly as can be, on a
-// screen that the caller holds (800 x 600 pixels, row after row): what the platform's
+// screen that the caller holds (platform::screenWidth x platform::screenHeight pixels, row
+// after row): what the platform's
 // drawing must match bit for bit.  Where the rules leave the screen's alpha byte open,
 // these leave it as the platform does: a copied picture pixel or an opaque colour is
 // written whole, a blend keeps the screen's alpha.
@@ -13,11 +14,12 @@
 
 #include "drawing/font_cp437.h"
 #include "pixel_rules.h"
+#include "platform.h"
 
 namespace reference {
 
-inline constexpr int screenWidth = 800;
-inline constexpr int screenHeight = 600;
+using platform::screenHeight;
+using platform::screenWidth;
 using Screen = std::span<std::uint32_t>;
 
 struct Picture {

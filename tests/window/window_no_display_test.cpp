@@ -11,7 +11,7 @@ namespace {
 TEST(NoDisplay, OpeningGivesCodeOneAndLeavesNothingOpen) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         unsetenv(name);
-    EXPECT_EQ(openDisplay(800, 600), 1);
+    EXPECT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 1);
     EXPECT_FALSE(platform::screenIsOpen());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
@@ -19,7 +19,7 @@ TEST(NoDisplay, OpeningGivesCodeOneAndLeavesNothingOpen) {
 TEST(NoDisplay, DriversThatShowNothingAreRefused) {
     for (const char* driver : {"dummy", "offscreen"}) {
         setenv("SDL_VIDEODRIVER", driver, 1);
-        EXPECT_EQ(openDisplay(800, 600), 1) << driver;
+        EXPECT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 1) << driver;
         EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << driver;
     }
     unsetenv("SDL_VIDEODRIVER");

@@ -107,7 +107,8 @@ class RealWindow : public ::testing::Test {
     static void SetUpTestSuite() {
         xServer = std::make_unique<VirtualDisplay>();
         serverStarted = xServer->start("2048x1536x24");
-        if (serverStarted) openingResult = openDisplay(800, 600);
+        if (serverStarted)
+            openingResult = openDisplay(platform::screenWidth, platform::screenHeight);
     }
     static void TearDownTestSuite() {
         // The window goes before its X server does.
