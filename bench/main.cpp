@@ -37,6 +37,20 @@ double toNanoseconds(double time, benchmark::TimeUnit unit) {
     return time;
 }
 
+// A ratio's bound in the budget: at most or at least the value.
+struct Bound {
+    bool upper = true;
+    double value = 0;
+    const char* sign() const { return upper ? "<=" : ">="; }
+    bool metBy(double ratio) const { return upper ? ratio <= value : ratio >= value; }
+};
+constexpr Bound atMost(double value) {
+    return {true, value};
+}
+constexpr Bound atLeast(double value) {
+    return {false, value};
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     using ConsoleReporter::ConsoleReporter;
@@ -113,37 +127,40 @@ class RatioReporter : public benchmark::ConsoleReporter {
         printTargets();
     }
 
-    // The frame's budget, each figure beside the bound it is held to (only reported: a
-    // shared machine is too noisy for a threshold).
+    // The frame's budget: each figure beside the bound it is held to, and whether this run
+    // met it (only reported: a shared machine is too noisy for a threshold).
     void printTargets() const {
         std::FILE* out = stdout;
-        std::fprintf(out,
-                     "\nBudget                                               measured    bound\n");
+        std::fprintf(out, "\n%-52s %8s  %-8s %s\n", "Budget", "measured", "bound", "this run");
         const auto line = [&](const char* what, std::string_view slower, std::string_view faster,
-                              const char* bound) {
+                              Bound bound) {
+            char boundText[16];
+            std::snprintf(boundText, sizeof boundText, "%s %g", bound.sign(), bound.value);
             const Case* a = find(slower);
             const Case* b = find(faster);
-            if (a == nullptr || b == nullptr || b->ns() <= 0) return;
-            std::fprintf(out, "%-52s %8.2f %8s\n", what, a->ns() / b->ns(), bound);
+            if (a == nullptr || b == nullptr || b->ns() <= 0) {
+                std::fprintf(out, "%-52s %8s  %-8s %s\n", what, "-", boundText, "not run");
+                return;
+            }
+            const double ratio = a->ns() / b->ns();
+            std::fprintf(out, "%-52s %8.2f  %-8s %s\n", what, ratio, boundText,
+                         bound.metBy(ratio) ? "met" : "NOT MET");
         };
-        line("drawScene (crowded) / memcpy", "BM_DrawScene/crowded", baselineName, "<= 3");
+        line("drawScene (crowded) / memcpy", "BM_DrawScene/crowded", baselineName, atMost(3));
         line("background blend / read-modify-write", "BM_BackgroundBlend",
-             "BM_ScreenReadModifyWrite", "<= 1.5");
-        line("blend kernel in cache / read-modify-write", "BM_BlendKernelInCache",
-             "BM_ScreenReadModifyWrite", "floor");
+             "BM_ScreenReadModifyWrite", atMost(1.5));
         line("SDL fast frame / drawScene (crowded)", "BM_SdlFast/frame", "BM_DrawScene/crowded",
-             ">= 5");
-        line("SDL fastest frame / drawScene (crowded)", "BM_SdlFastest/frame",
-             "BM_DrawScene/crowded", ">= 5");
+             atLeast(5));
         line("SDL plain frame / drawScene (crowded)", "BM_SdlPlain/frame", "BM_DrawScene/crowded",
-             ">= 30");
+             atLeast(30));
         line("pixman frame / drawScene (crowded)", "BM_Pixman/frame", "BM_DrawScene/crowded",
-             ">= 3");
+             atLeast(3));
         line("pixman opaque frame / drawScene (crowded)", "BM_PixmanOpaque/frame",
-             "BM_DrawScene/crowded", ">= 3");
-        line("stepPhysics / drawScene (as raced)", "BM_StepPhysics", "BM_DrawScene/race", "small");
+             "BM_DrawScene/crowded", atLeast(3));
+        line("stepPhysics / drawScene (as raced)", "BM_StepPhysics", "BM_DrawScene/race",
+             atMost(0.01));
         line("SDL_LoadBMP / loadPicture (24-bit background)", "BM_SdlLoadBmp24Bit1600x600",
-             "BM_LoadPicture24Bit1600x600", ">= 1");
+             "BM_LoadPicture24Bit1600x600", atLeast(1));
     }
 
     std::vector<Case> cases_;
