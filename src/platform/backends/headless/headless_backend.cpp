@@ -24,11 +24,10 @@ constexpr std::int64_t epochSeconds = 1'800'000'000;
 // Longer than any test waits on purpose; past it, a wait can only be a hang.
 constexpr std::int64_t hopelessWaitNs = 3'600'000 * nsPerMs;
 
-enum class EventKind { type, press, release, loseFocus, gainFocus, close };
-
+// What happens at a time on the virtual clock, fed to the keyboard as a real backend would.
 struct Event {
     std::int64_t ns;
-    EventKind kind;
+    void (*happen)(const Event&);
     std::string text;
     int scanCode = 0;
 };
@@ -49,35 +48,11 @@ struct Machine {
 
 Machine machine;
 
-void schedule(std::int64_t ms, EventKind kind, std::string_view text = {}, int scanCode = 0) {
+void schedule(std::int64_t ms, std::string_view text, int scanCode, void (*happen)(const Event&)) {
     const std::int64_t ns = std::max(ms * nsPerMs, machine.nowNs);
     const auto after = std::upper_bound(machine.events.begin(), machine.events.end(), ns,
                                         [](std::int64_t t, const Event& e) { return t < e.ns; });
-    machine.events.insert(after, Event{ns, kind, std::string(text), scanCode});
-}
-
-void deliver(const Event& event) {
-    using namespace platform::keyboard;
-    switch (event.kind) {
-        case EventKind::type:
-            typeKey(event.text);
-            break;
-        case EventKind::press:
-            pressKey(event.scanCode);
-            break;
-        case EventKind::release:
-            releaseKey(event.scanCode);
-            break;
-        case EventKind::loseFocus:
-            platform::key_events::focusLost();
-            break;
-        case EventKind::gainFocus:
-            platform::key_events::focusGained();
-            break;
-        case EventKind::close:
-            platform::key_events::closeRequested();
-            break;
-    }
+    machine.events.insert(after, Event{ns, happen, std::string(text), scanCode});
 }
 
 void deliverDueEvents() {
@@ -85,7 +60,7 @@ void deliverDueEvents() {
         const Event event = std::move(machine.events.front());
         machine.events.pop_front();
         machine.lastEventNs = machine.nowNs;
-        deliver(event);
+        event.happen(event);
     }
 }
 
@@ -183,22 +158,22 @@ std::int64_t nowMs() {
 }
 
 void typeKeyAt(std::int64_t ms, std::string_view text) {
-    schedule(ms, EventKind::type, text);
+    schedule(ms, text, 0, [](const Event& e) { platform::keyboard::typeKey(e.text); });
 }
 void pressKeyAt(std::int64_t ms, int scanCode) {
-    schedule(ms, EventKind::press, {}, scanCode);
+    schedule(ms, {}, scanCode, [](const Event& e) { platform::keyboard::pressKey(e.scanCode); });
 }
 void releaseKeyAt(std::int64_t ms, int scanCode) {
-    schedule(ms, EventKind::release, {}, scanCode);
+    schedule(ms, {}, scanCode, [](const Event& e) { platform::keyboard::releaseKey(e.scanCode); });
 }
 void loseFocusAt(std::int64_t ms) {
-    schedule(ms, EventKind::loseFocus);
+    schedule(ms, {}, 0, [](const Event&) { platform::key_events::focusLost(); });
 }
 void gainFocusAt(std::int64_t ms) {
-    schedule(ms, EventKind::gainFocus);
+    schedule(ms, {}, 0, [](const Event&) { platform::key_events::focusGained(); });
 }
 void requestCloseAt(std::int64_t ms) {
-    schedule(ms, EventKind::close);
+    schedule(ms, {}, 0, [](const Event&) { platform::key_events::closeRequested(); });
 }
 
 void onPump(std::function<void()> callback) {
