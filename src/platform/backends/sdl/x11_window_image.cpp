@@ -107,13 +107,10 @@ bool X11WindowImage::makeImage(int width, int height) {
 }
 
 std::optional<WindowPixels::View> X11WindowImage::view() {
+    // Only the window's size is wanted of the answer.
     ::Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth))
         return std::nullopt;
     bool fresh = false;
