@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <utility>
 
 #include "x11_shared_memory.h"
 
@@ -65,6 +66,7 @@ void X11WindowImage::releaseImage() {
 
 bool X11WindowImage::makeImage(int width, int height) {
     releaseImage();
+    fresh_ = true;
     if (mayShare_) {
         image_ = XShmCreateImage(display_, visual_, unsigned(depth_), ZPixmap, nullptr, &segment_,
                                  unsigned(width), unsigned(height));
@@ -113,13 +115,11 @@ std::optional<WindowPixels::View> X11WindowImage::view() {
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth))
         return std::nullopt;
-    bool fresh = false;
     if (image_ == nullptr || int(width) != image_->width || int(height) != image_->height) {
         if (!makeImage(int(width), int(height))) return std::nullopt;
-        fresh = true;
     }
     return View{reinterpret_cast<std::byte*>(image_->data), image_->bytes_per_line, image_->width,
-                image_->height, fresh};
+                image_->height, std::exchange(fresh_, false)};
 }
 
 void X11WindowImage::send(int x, int y, int width, int height) {

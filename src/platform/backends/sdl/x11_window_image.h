@@ -45,6 +45,7 @@ class X11WindowImage final : public WindowPixels {
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
+    bool fresh_ = false;                    // made since the last view()
     std::vector<std::uint32_t> ownPixels_;  // the image's pixels where they are not shared
 };
 
