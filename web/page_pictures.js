@@ -1,6 +1,6 @@
-// The game's pictures, as pack_pictures.cjs packed them at build time: unpacked by the
-// browser's own gzip stream from the bytes the page fetched, then put where the game reads
-// them before it starts.
+// The game's pictures, as pack_pictures.cjs packed them at build time (it says how):
+// unpacked by the browser's own gzip stream from the bytes the page fetched, their rows
+// added up again, then put where the game reads them before it starts.
 'use strict';
 
 const PACKED_PICTURES = 'balloons.pictures';
@@ -14,10 +14,12 @@ async function unpackPictures(packed) {
   const indexLength = view.getUint32(0, true);
   const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + indexLength)));
   let at = 4 + indexLength;
-  const files = index.map(({ name, size }) => {
-    const file = { name, bytes: bytes.subarray(at, at + size) };
+  const files = index.map(({ name, size, pixelsAt, rowBytes }) => {
+    const file = bytes.subarray(at, Math.min(at + size, bytes.length));
     at += size;
-    return file;
+    // Each row was stored as its difference from the row above.
+    for (let i = pixelsAt + rowBytes; i < file.length; ++i) file[i] += file[i - rowBytes];
+    return { name, bytes: file };
   });
   if (at !== bytes.length) throw new Error(`the index names ${at} bytes of ${bytes.length}`);
   return files;
