@@ -140,20 +140,24 @@ async function caseGamepadSteersAndGivesUp({ browser, address }, args) {
   await page.goto(address, { waitUntil: 'load' });
   let top = playerBalloonTop(await waitForRaceTime(page, 0), balloon);
 
+  // Each control is held for a fifth of a second, as the fingers are.
   await setPads(page, [{ buttons: [DPAD_UP] }]);
-  const risen = await balloonMoves(page, balloon, top, -1, 'the d-pad held up to lift the balloon');
+  await sleep(HOLD_MS);
   await setPads(page, [{}]);
+  const risen = await balloonMoves(page, balloon, top, -1, 'the d-pad held up to lift the balloon');
   top = await balloonStops(page, balloon, 'the balloon to stop once the d-pad was let go');
-  console.log(`d-pad up lifted the balloon to row ${risen}; let go, it stopped at ${top}`);
+  check(top > -99, `the balloon went on to the top (row ${top}) after the d-pad was let go`);
+  console.log(`d-pad up lifted the balloon past row ${risen}; let go, it stopped at ${top}`);
 
   // The second pad's stick, past its dead zone, while the first pad sits idle; unplugged
   // while held, it lets go.
   await setPads(page, [{}, { stickY: 0.9 }]);
-  const sunk = await balloonMoves(page, balloon, top, 1, "the second pad's stick pushed down to sink the balloon");
+  await sleep(HOLD_MS);
   await setPads(page, [{}]);
+  const sunk = await balloonMoves(page, balloon, top, 1, "the second pad's stick pushed down to sink the balloon");
   const rested = await balloonStops(page, balloon, 'the balloon to stop once the pad was unplugged');
   check(rested < 501, `the balloon went on to the bottom (row ${rested}) after its pad was unplugged`);
-  console.log(`the second pad's stick sank the balloon to row ${sunk}; unplugged, it stopped at ${rested}`);
+  console.log(`the second pad's stick sank the balloon past row ${sunk}; unplugged, it stopped at ${rested}`);
 
   // A stick resting inside the dead zone steers nothing.
   await setPads(page, [{ stickY: -0.3 }]);

@@ -50,8 +50,10 @@ const CONTENT_TYPES = {
   '.png': 'image/png',
 };
 
-// A static server of the page's folder, as any file server would serve it, compressing
-// nothing; server.bytesSent counts the bytes of the files it has sent.
+// A static server of the page's folder, as any file server would serve it: it compresses
+// nothing, and answers a browser that asks whether its copy is still the file's with "not
+// modified" and no body.  The browser must ask every time, so that a file changed between
+// two visits is the new one.  server.bytesSent counts the bytes of the files it has sent.
 function servePage(folder) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -60,10 +62,17 @@ function servePage(folder) {
       response.writeHead(404).end();
       return;
     }
+    const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+    const headers = { 'Cache-Control': 'no-cache', 'Last-Modified': modified.toUTCString() };
+    const since = Date.parse(request.headers['if-modified-since'] || '');
+    if (since >= modified.getTime()) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     response.writeHead(200, {
+      ...headers,
       'Content-Type': CONTENT_TYPES[path.extname(file)] || 'application/octet-stream',
       'Content-Length': fs.statSync(file).size,
-      'Cache-Control': 'no-store',
     });
     const stream = fs.createReadStream(file);
     stream.on('data', (chunk) => { server.bytesSent += chunk.length; });
