@@ -196,6 +196,7 @@ var Module = {
   onRuntimeInitialized: () => {
     loading.hidden = true;
     leavePicturesOut(Module.FS);
+    keepSiteForOffline();
   },
   onExit: (status) => raceOver(status),
   onAbort: (what) => {

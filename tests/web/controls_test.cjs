@@ -15,6 +15,14 @@ const LANDSCAPE_PHONE = { width: 844, height: 390, isMobile: true, hasTouch: tru
 const PORTRAIT_PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true };
 
 const HOLD_MS = 200;
+
+// A new tab that is a phone from the start: turning an open page into one reloads it.
+async function openPhonePage(browser, address, viewport) {
+  const page = await openPage(browser, 'about:blank');
+  await page.setViewport(viewport);
+  await page.goto(address, { waitUntil: 'load' });
+  return page;
+}
 const balloonOf = (args) => readBmp(path.join(args.pictures, 'b0.bmp'));
 // Only the player's columns are read, so that a hold is let go soon after the balloon moved.
 const PLAYER_COLUMN = 100;
@@ -65,8 +73,7 @@ async function balloonStops(page, balloon, what) {
 
 async function caseTouchSteersByHalf({ browser, address }, args) {
   const balloon = balloonOf(args);
-  const page = await openPage(browser, address);
-  await page.setViewport(LANDSCAPE_PHONE);
+  const page = await openPhonePage(browser, address, LANDSCAPE_PHONE);
   let top = playerBalloonTop(await waitForRaceTime(page, 0), balloon);
   const upper = { ...(await onCanvas(page, 0.5, 0.25)), id: 1 };
   const lower = { ...(await onCanvas(page, 0.5, 0.75)), id: 2 };
@@ -105,8 +112,7 @@ async function caseTouchSteersByHalf({ browser, address }, args) {
 }
 
 async function caseGiveUpControlEndsRace({ browser, address }) {
-  const page = await openPage(browser, address);
-  await page.setViewport(LANDSCAPE_PHONE);
+  const page = await openPhonePage(browser, address, LANDSCAPE_PHONE);
   await waitForRaceTime(page, 0);
   check(await page.$eval('#give-up', (b) => getComputedStyle(b).display !== 'none'),
         'the give-up button is not shown on a touch screen');
@@ -192,7 +198,9 @@ async function casePhoneLayout({ browser, address }, args) {
   const desktop = await layout();
   if (desktop.giveUp || desktop.marks || desktop.pads) problems.push('a desktop page shows touch controls');
 
+  // Turned into a phone, the page reloads.
   await page.setViewport(LANDSCAPE_PHONE);
+  await waitForRaceTime(page, 0);
   const sideways = await poll(async () => {
     const l = await layout();
     return l.width === LANDSCAPE_PHONE.width ? l : null;
@@ -203,6 +211,7 @@ async function casePhoneLayout({ browser, address }, args) {
   if (!sideways.giveUp || !sideways.marks) problems.push('sideways the give-up button or the marks are missing');
 
   await page.setViewport(PORTRAIT_PHONE);
+  await waitForRaceTime(page, 0);
   const upright = await poll(async () => {
     const l = await layout();
     return l.width === PORTRAIT_PHONE.width ? l : null;
