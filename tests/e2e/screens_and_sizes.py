@@ -15,6 +15,7 @@ import argparse
 import copy
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -140,7 +141,7 @@ class StatusReader:
     """Reads the status line off a full-screen window through the X library: a dump of the
     whole 2560 x 1440 screen at every poll would load the machine more than the game."""
 
-    def __init__(self, display, width, height):
+    def __init__(self, display, area):
         self.x = ctypes.CDLL("libX11.so.6")
         self.x.XOpenDisplay.restype = ctypes.c_void_p
         self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -154,7 +155,7 @@ class StatusReader:
         self.connection = self.x.XOpenDisplay(display.env["DISPLAY"].encode())
         check(self.connection, "cannot open the display through the X library")
         self.root = self.x.XDefaultRootWindow(self.connection)
-        self.left, self.top, self.width, self.height = driver.letterbox(width, height)
+        self.left, self.top, self.width, self.height = area
         # The status line's cells, and a little more, in frame pixels.
         self.frame_width, self.frame_height = 2 + 8 * (len(driver.STATUS_PREFIX) + 4), 12
 
@@ -179,40 +180,55 @@ class StatusReader:
                     rgb += bytes((data[i + 2], data[i + 1], data[i]))
         finally:
             self.x.XDestroyImage(image)
-        return driver.race_time(driver.Image(self.frame_width, self.frame_height, bytes(rgb)))
+        # The player's place changes as the race goes on; the seconds follow it.
+        text = driver.status_text(driver.Image(self.frame_width, self.frame_height, bytes(rgb)))
+        shown = re.fullmatch(r"Place: *\d+ / 12 Time: (\d+)", text)
+        return int(shown.group(1)) if shown else None
+
+
+def wall_seconds_per_race_second(display, area, game, race_seconds):
+    """How long the status line's seconds take on the wall clock, read off the frame shown
+    in the area of the screen, over race_seconds of them."""
+    reader = StatusReader(display, area)
+    try:
+        def next_second(after):
+            def shown():
+                check(game.process.poll() is None, "the game ended")
+                seconds = reader.seconds()
+                return (seconds, time.monotonic()) if seconds is not None and \
+                    seconds > after else None
+            return driver.poll(shown, 4 * race_seconds, f"the status line past {after} s",
+                               interval=0.01)
+        first, started = next_second(driver.poll(reader.seconds, 10, "the status line"))
+        last, ended = next_second(first + race_seconds - 1)
+    finally:
+        reader.close()
+    return (ended - started) / (last - first)
 
 
 def case_full_screen_2560x1440_keeps_the_race_time(args, scratch):
-    """The race counts frames, so a display that cannot keep up would slow the race: status
-    seconds must keep pace with the wall clock in full screen at 2560 x 1440."""
-    width, height, race_seconds = 2560, 1440, 8
+    """The race counts frames, so a display that cannot keep up would slow the race.  In
+    full screen at 2560 x 1440 the status seconds must pass as fast as in the window at
+    1 x, measured one after the other in the same run, so that a machine busy with other
+    work slows both alike."""
+    width, height, race_seconds = 2560, 1440, 4
     folder = hazards.run_folder(args, scratch)
     with driver.Display(screens=(f"{width}x{height}x24",)) as display, \
             driver.Game(display.env, [args.game], folder) as game:
         window = hazards.wait_for_race(display, game)
         display.focus(window)
+        in_window = wall_seconds_per_race_second(
+            display, hazards.window_rectangle(display, window), game, race_seconds)
         display.keys("key", "alt+Return")
         driver.poll(lambda: hazards.window_rectangle(display, window) == (0, 0, width, height),
                     5, "the window to cover the screen")
-        reader = StatusReader(display, width, height)
-        try:
-            def next_second(after):
-                def shown():
-                    check(game.process.poll() is None, "the game ended")
-                    seconds = reader.seconds()
-                    return (seconds, time.monotonic()) if seconds is not None and \
-                        seconds > after else None
-                return driver.poll(shown, 2 * race_seconds, f"the status line past {after} s",
-                                   interval=0.01)
-            first, started = next_second(driver.poll(reader.seconds, 10, "the status line"))
-            last, ended = next_second(first + race_seconds - 1)
-        finally:
-            reader.close()
-        wall = ended - started
-        ratio = wall / (last - first)
-        print(f"full screen {width} x {height}: {last - first} race seconds took {wall:.2f} s "
-              f"on the wall clock ({ratio:.2f} s each)")
-        check(ratio < 1.15, f"the race runs slow: {last - first} race seconds took {wall:.2f} s")
+        in_full_screen = wall_seconds_per_race_second(display, driver.letterbox(width, height),
+                                                      game, race_seconds)
+        print(f"a race second took {in_window:.2f} s in the window, {in_full_screen:.2f} s in "
+              f"full screen at {width} x {height}")
+        check(in_full_screen < 1.15 * in_window,
+              f"the race runs slow in full screen: a race second took {in_full_screen:.2f} s, "
+              f"{in_window:.2f} s in the window")
         ends_with_escape(display, window, game)
 
 
