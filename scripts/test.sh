@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the release build, the sanitizer build, the game for
-# the browser (its tests under node and in headless Chromium), a bounded fuzzing run of the
-# picture loader, and one short pass of the benchmarks (no thresholds).
+# the browser (its tests under node and in headless Chromium), the game for Windows (its
+# tests under Wine), a bounded fuzzing run of the picture loader, and one short pass of the
+# benchmarks (no thresholds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +42,33 @@ elif [[ ${CI:-} == true ]]; then
 else
     echo "Skipped: emscripten, chromium, nodejs or googletest cannot be installed on this machine," \
         "so the game for the browser is neither built nor tested."
+fi
+
+stage "the game for Windows: its tests and the same race under Wine, the window in Xvfb, the packages, one short pass of its benchmarks"
+if scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix wine64 wine nsis googletest; then
+    # One prefix, made once, and one Wine server for the whole stage: a server left to
+    # itself stops a few seconds after its last program ends, and a program started just
+    # then fails at once, before it has run at all.  The server's own services start with
+    # it, here: started by a test instead, they would hold the test's output pipe open.
+    export WINEPREFIX="$PWD/build/windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p
+    wineboot -i </dev/null >/dev/null 2>&1
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    cmake --preset windows -DBALLOONS_TESTS=ON -DBALLOONS_BENCH=ON >/dev/null
+    cmake --build --preset windows -j"$jobs"
+    ctest --preset windows -j"$jobs" -L wine
+    (cd build/windows/bench && wine balloons_bench.exe --benchmark_min_time=0.01)
+    wineserver -k
+    trap - EXIT
+elif [[ ${CI:-} == true ]]; then
+    echo "CI builds and tests the game for Windows: MinGW-w64, Wine and NSIS must install" >&2
+    exit 1
+else
+    echo "Skipped: MinGW-w64, Wine or NSIS cannot be installed on this machine," \
+        "so the game for Windows is neither built nor tested."
 fi
 
 stage "fuzzing the picture loader for ${FUZZ_SECONDS:=120} s"

@@ -1,8 +1,9 @@
 # Runs two commands in the working directory and fails unless both succeed and print the
-# same lines.  NATIVE and WASM are commands with their arguments separated by "|".
+# same lines.  NATIVE and OTHER are commands with their arguments separated by "|"; OTHER_NAME
+# names the other machine in the messages.
 string(REPLACE "|" ";" native "${NATIVE}")
-string(REPLACE "|" ";" wasm "${WASM}")
-foreach(side IN ITEMS native wasm)
+string(REPLACE "|" ";" other "${OTHER}")
+foreach(side IN ITEMS native other)
   execute_process(COMMAND ${${side}} OUTPUT_VARIABLE ${side}_output ERROR_VARIABLE ${side}_errors
                   RESULT_VARIABLE ${side}_status)
   if(NOT ${side}_status EQUAL 0)
@@ -10,7 +11,7 @@ foreach(side IN ITEMS native wasm)
   endif()
 endforeach()
 message("${native_output}")
-if(NOT native_output STREQUAL wasm_output)
-  message(FATAL_ERROR "WebAssembly printed other lines:\n${wasm_output}")
+if(NOT native_output STREQUAL other_output)
+  message(FATAL_ERROR "${OTHER_NAME} printed other lines:\n${other_output}")
 endif()
-message("WebAssembly printed the same lines")
+message("${OTHER_NAME} printed the same lines")
