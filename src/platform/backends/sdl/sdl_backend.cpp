@@ -19,6 +19,7 @@
 #include "input/key_events.h"
 #include "os/posix_clock.h"
 #include "platform.h"
+#include "sdl_gamepads.h"
 #include "sdl_presenter.h"
 #include "sdl_window.h"
 #include "x11_failures.h"
@@ -64,6 +65,7 @@ struct VideoSubsystem {
 
 struct WindowParts {
     VideoSubsystem video;  // first made, last gone
+    platform::sdl::GamepadSubsystem gamepads;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::optional<platform::sdl::Presenter> presenter;  // destroyed before the window
     SDL_Point sizeBeforeFullScreen{};
@@ -332,6 +334,7 @@ bool openWindow(std::string_view title) {
     WindowParts d;
     d.video = startVideo();
     if (!d.video.started) return false;
+    d.gamepads = sdl::GamepadSubsystem::start();
     d.window = createWindowOnNamedScreen(std::string(title));
     if (!d.window) return false;
     d.presenter = sdl::Presenter::create(d.window.get());
@@ -381,6 +384,7 @@ void pumpEvents() {
                 redraw = true;
                 break;
             default:
+                sdl::handleGamepadEvent(event);
                 break;
         }
     }
