@@ -123,6 +123,68 @@ async function caseGiveUpControlEndsRace({ browser, address }) {
   console.log(`the give-up button ended the race; the page says '${end.ending}'`);
 }
 
+// The cheapest honest way to a win, a hook of this test's alone: the race's state is found
+// in the game's memory (the frame counter, the scroll, 12 racers, the place, then the
+// unused racer 0 all zeros and every racer within the playfield's height), and the player's
+// balloon is moved far ahead of the field, as the native tests do.  The game itself then
+// wins on its next frame and shows the victory screen; nothing of the page is changed.
+const RACER_BYTES = 40;
+async function leadTheField(page) {
+  const found = await page.evaluate((racerBytes) => {
+    const heap = Module.HEAPU8.buffer;
+    const ints = new Int32Array(heap);
+    const doubles = new Float64Array(heap);
+    for (let at = 0; at + 16 + 13 * racerBytes < heap.byteLength; at += 8) {
+      const i = at >> 2;
+      if (ints[i + 2] !== 12 || ints[i + 3] < 1 || ints[i + 3] > 12 || ints[i] < 1) continue;
+      let zeros = true;
+      for (let k = 0; k < racerBytes / 4; ++k) zeros = zeros && ints[i + 4 + k] === 0;
+      if (!zeros) continue;
+      let inside = true;
+      for (let r = 1; r <= 12; ++r) {
+        const y = doubles[(at + 16 + r * racerBytes + 8) >> 3];
+        inside = inside && y >= -99 && y <= 501;
+      }
+      if (!inside) continue;
+      doubles[(at + 16 + racerBytes) >> 3] = 100000;
+      return at;
+    }
+    return null;
+  }, RACER_BYTES);
+  check(found !== null, "the race's state was not found in the game's memory");
+}
+
+async function caseTapLeavesVictoryScreen({ browser, address }) {
+  const page = await openPhonePage(browser, address, LANDSCAPE_PHONE);
+  await waitForRaceTime(page, 0);
+  const middle = await onCanvas(page, 0.5, 0.5);
+  const tap = async () => {
+    const touch = await touchScreen(page);
+    await touch([{ ...middle, id: 1 }]);
+    await touch([]);
+  };
+  await leadTheField(page);
+  // The race stops: its frames are shown no more.
+  const framesAtWin = await poll(async () => {
+    const before = await page.evaluate(() => Module.framesShown);
+    await sleep(300);
+    const after = await page.evaluate(() => Module.framesShown);
+    return before === after ? [after] : null;
+  }, 3000, 'the race to stop at the win');
+  const won = Date.now();
+  // A tap during the victory's pause of two seconds is thrown away with the keys.
+  await tap();
+  await sleep(2500 - (Date.now() - won));
+  await checkStillRunning(page);
+  const tapped = Date.now();
+  await tap();
+  const end = await waitForExit(page, 2000);
+  check(end.status === 0 && end.ending === 'The race is over.',
+        `the tap ended the game with status ${end.status}, the page saying '${end.ending}'`);
+  console.log(`the race was won (${framesAtWin[0]} frames shown); a tap during the pause was ignored, ` +
+              `one after it left the victory screen in ${((Date.now() - tapped) / 1000).toFixed(2)} s`);
+}
+
 // The test's own gamepads stand in for the browser's: navigator.getGamepads gives what
 // window.testPads holds, in the standard layout.
 const FAKE_GAMEPADS = () => {
@@ -246,6 +308,7 @@ async function casePhoneLayout({ browser, address }, args) {
 const CASES = {
   touch_steers_by_half: caseTouchSteersByHalf,
   give_up_control_ends_race: caseGiveUpControlEndsRace,
+  tap_leaves_victory_screen: caseTapLeavesVictoryScreen,
   gamepad_steers_and_gives_up: caseGamepadSteersAndGivesUp,
   phone_layout: casePhoneLayout,
 };
