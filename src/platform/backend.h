@@ -3,8 +3,9 @@
 // with a CMakeLists.txt that calls balloons_add_backend (cmake/balloons_add_backend.cmake)
 // and one add_subdirectory line in backends/CMakeLists.txt; a program links exactly one.
 // Besides this header a backend needs only the ones named here: drawing/screen.h,
-// input/key_events.h with input/key_translation.h, lost_display.h, os/posix_clock.h on a
-// POSIX system, and presenting/ for a window of any size.
+// input/key_events.h with input/key_translation.h, input/pointer_steering.h and
+// input/gamepad_steering.h for pointers and gamepads, lost_display.h, os/posix_clock.h on a POSIX system, and presenting/ for a window
+// of any size.
 //
 // The screen.  It is platform::screenWidth x platform::screenHeight pixels (platform.h), row
 // after row with no padding, each a 32-bit word 0xAARRGGBB in the machine's byte order (so
@@ -19,18 +20,19 @@
 //     so openWindow must not read it.  After it succeeds the screen opens, every row
 //     changed, and present() shows it black.  A failed openWindow leaves nothing open and
 //     is never followed by closeWindow.
-//  2. While the game runs: present() at every outermost unlockScreen, and so after every
-//     drawing operation made outside a lock; pumpEvents() from every pause and key query;
-//     monotonicNs() and sleepNs() from the pauses; wallClockSeconds() when the random
-//     source is seeded.  Nothing is called between the game's own calls.
+//  2. While the game runs: present() at the outermost unlockScreen (so also after each
+//     drawing operation made outside a lock) and from a pause; pumpEvents() from every pause
+//     and key query; monotonicNs() and sleepNs() from the pauses; wallClockSeconds() when
+//     the random source is seeded.  Nothing is called between the game's own calls.
 //  3. At the program's end by std::exit (a normal end, or a failed step's report): the
 //     screen closes, then closeWindow() is called, from a static's destructor.  A program
 //     ended by std::_Exit (a lost display) or abort calls nothing more.
 //
 // Who presents when.  The platform calls present() with the screen unlocked and the rows
-// changed since the last present waiting in takeChangedRows().  The backend may call its
-// own present() too, but only while screenIsLocked() is false: the screen may be half drawn
-// while it is locked.
+// changed since the last present waiting in takeChangedRows(), at the outermost unlock or,
+// for a frame it kept back, in a later pause (time/present_pacing.h).  The backend may call
+// its own present() too, but only while screenIsLocked() is false: the screen may be half
+// drawn while it is locked.
 //
 // Exposure.  When the display has lost what it showed (the window uncovered, resized,
 // its device reset), the backend calls markRowsChanged(0, screenHeight) and, unless the
@@ -38,17 +40,18 @@
 // it last showed, or leaves the window as it is until the next present, which comes at the
 // end of the frame being drawn.
 //
-// A display that cannot keep up.  present() waits at most until the display has taken the
-// frame, never for the display to catch up.  A display slower than the game shows the
-// latest frame less often: the backend may leave the changed rows untaken (the next
-// takeChangedRows() returns them together with newer ones) and show them at a later
-// present or pumpEvents once the display is ready, so that the last frame drawn is always
-// shown in the end.  It never slows the game: the race's clock is its count of frames, and
-// the pauses, not the display, decide how fast they come.
+// A display that cannot keep up shows the latest frame less often; it never slows the race
+// clock.  present() shows the frame and returns once the display has taken it, however long
+// that is: the platform times it, keeps back the frames finished behind schedule (their
+// rows wait in takeChangedRows() with the newer ones) and shows the latest in a pause that
+// has the time, so the last frame drawn is always shown in the end.  The race counts
+// frames, and the pauses keep their cadence whatever present() costs; a backend keeps no
+// pacing of its own and never waits in present() for the display to catch up.
 //
-// Keys, focus and the close request go to input/key_events.h and nowhere else; the close
-// request (a close box, Alt+F4) is key_events::closeRequested() and closes nothing.  Alt+Enter
-// comes back from key_events::keyDown as Response::toggleFullScreen.
+// Keys, focus and the close request go to input/key_events.h, pointers and gamepads to
+// their steering headers, and nothing goes to the keyboard directly.  The close request (a
+// close box, Alt+F4) is key_events::closeRequested() and closes nothing.  Alt+Enter comes
+// back from key_events::keyDown as Response::toggleFullScreen.
 //
 // A lost display (its connection gone, the window destroyed by another program, a request
 // refused) ends the program through platform::endForLostDisplay(why) (lost_display.h): one

@@ -1,6 +1,7 @@
 // The keyboard's state inside the platform: the buffer of typed keys and the held keys.
-// Backends feed it through the rules of input/key_events.h and input/held_controls.h (only
-// the headless twin's scripts reach it directly); keyHeld, nextKey and waitForKey read it.
+// Backends feed it through the rules of input/key_events.h and the steering of pointers and
+// gamepads (only the headless twin's scripts reach it directly); keyHeld, nextKey and
+// waitForKey read it.
 #pragma once
 
 #include <string_view>

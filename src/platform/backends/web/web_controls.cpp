@@ -5,11 +5,9 @@
 #include <emscripten.h>
 
 #include <array>
-#include <optional>
 
 #include "input/gamepad_steering.h"
-#include "input/key_translation.h"
-#include "input/keyboard.h"
+#include "input/key_events.h"
 #include "input/pointer_steering.h"
 #include "web_controls.h"
 
@@ -90,9 +88,9 @@ void deliver(const ControlEvent& event) {
         case ControlKind::lift:
             pointer_steering::lift(event.pointer);
             break;
-        case ControlKind::giveUp:
-            if (const std::optional<keys::KeyText> text = keys::keyText(keys::usage::escape, {}))
-                keyboard::typeKey(text->view());
+        case ControlKind::giveUp:  // a press of Escape
+            key_events::keyDown(keys::usage::escape, {}, false);
+            key_events::keyUp(keys::usage::escape);
             break;
         case ControlKind::none:
             break;
