@@ -18,8 +18,9 @@ class FrameClock : public ::testing::Test {
 
 // The index of the tick a pause ended on, or -1 when it ended between ticks.
 std::int64_t tickIndex(std::int64_t ns) {
-    const std::int64_t index = (ns * 60 + 999'999'999) / 1'000'000'000;
-    return index * 1'000'000'000 / 60 == ns ? index : -1;
+    constexpr std::int64_t perSecond = platform::framesPerSecond;
+    const std::int64_t index = (ns * perSecond + 999'999'999) / 1'000'000'000;
+    return index * 1'000'000'000 / perSecond == ns ? index : -1;
 }
 
 // Runs frames of the given work followed by sleepMs(5) for one simulated second and gives

@@ -59,8 +59,9 @@ TEST(PresentPacing, SlowDisplayCostsShownFramesNotRaceTime) {
     for (const Case& c : cases) {
         const Race race = tenSecondsPresentingIn(c.presentNs);
         // Behind the clock by at most the catch-up limit, never ahead of it.
-        constexpr int framesOfTheLimit =
-            int(platform::present_pacing::catchUpLimitNs * 60 / (1000 * ms)) + 1;
+        constexpr int framesOfTheLimit = int(platform::present_pacing::catchUpLimitNs *
+                                             platform::framesPerSecond / (1000 * ms)) +
+                                         1;
         EXPECT_LE(race.frames, 600) << "presenting in " << c.presentNs / ms << " ms";
         EXPECT_GE(race.frames, 600 - framesOfTheLimit)
             << "presenting in " << c.presentNs / ms << " ms";
