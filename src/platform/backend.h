@@ -4,8 +4,8 @@
 // and one add_subdirectory line in backends/CMakeLists.txt; a program links exactly one.
 // Besides this header a backend needs only the ones named here: drawing/screen.h,
 // input/key_events.h with input/key_translation.h, input/pointer_steering.h and
-// input/gamepad_steering.h for pointers and gamepads, lost_display.h, os/posix_clock.h on a POSIX system, and presenting/ for a window
-// of any size.
+// input/gamepad_steering.h for pointers and gamepads, lost_display.h, os/posix_clock.h on
+// a POSIX system, and presenting/ for a window of any size.
 //
 // The screen.  It is platform::screenWidth x platform::screenHeight pixels (platform.h), row
 // after row with no padding, each a 32-bit word 0xAARRGGBB in the machine's byte order (so
@@ -34,11 +34,11 @@
 // its own present() too, but only while screenIsLocked() is false: the screen may be half
 // drawn while it is locked.
 //
-// Exposure.  When the display has lost what it showed (the window uncovered, resized,
-// its device reset), the backend calls markRowsChanged(0, screenHeight) and, unless the
-// screen is locked, present().  While it is locked the backend shows its own copy of what
-// it last showed, or leaves the window as it is until the next present, which comes at the
-// end of the frame being drawn.
+// Exposure.  When the display has lost what it showed (the window uncovered, resized, its
+// device reset), the backend shows the screen again at once: while the screen is unlocked
+// by present(), after markRowsChanged(0, screenHeight) unless it keeps a whole copy of
+// what it last showed; while the screen is locked only from such a copy of its own, or
+// else not until the next present, which comes at the end of the frame being drawn.
 //
 // A display that cannot keep up shows the latest frame less often; it never slows the race
 // clock.  present() shows the frame and returns once the display has taken it, however long
@@ -80,7 +80,8 @@
 //
 // What a backend may call: the screen's view for presenting (screenPixels, takeChangedRows,
 // screenIsLocked, markRowsChanged to ask for a full redraw), the keyboard's feed
-// (input/key_events.h), endForLostDisplay, and nothing of the game.
+// (input/key_events.h) and the steering of pointers and gamepads, endForLostDisplay, and
+// nothing of the game.
 #pragma once
 
 #include <cstdint>
