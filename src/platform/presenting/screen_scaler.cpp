@@ -14,24 +14,23 @@ int firstCell(int index, int count, int size) {
     return int((twice + 2 * count - 1) / (2 * count));
 }
 
-// One screen row into one window row, each pixel `Width` times, or once more where the
-// column is a wide one.  The extra copy is always written and then overwritten by the
-// next pixel where the column is not wide, which leaves no branch in the loop; the last
-// column, with nothing after it, is written exactly.
-template <int Width, bool AllEven>
-void spreadRow(const std::uint32_t* from, const std::uint8_t* wider, std::uint32_t* to) {
-    for (int x = 0; x < screenWidth - 1; ++x) {
+// One screen row into one window row at a whole scale: each pixel `Scale` times.
+template <int Scale>
+void repeatPixels(const std::uint32_t* from, std::uint32_t* to) {
+    for (int x = 0; x < screenWidth; ++x) {
         const std::uint32_t pixel = from[x];
-        for (int i = 0; i < Width; ++i)
+        for (int i = 0; i < Scale; ++i)
             to[i] = pixel;
-        if constexpr (AllEven) {
-            to += Width;
-        } else {
-            to[Width] = pixel;
-            to += Width + wider[x];
-        }
+        to += Scale;
     }
-    std::fill_n(to, Width + wider[screenWidth - 1], from[screenWidth - 1]);
+}
+
+// Between whole scales: each window pixel looked up through the map, one independent load
+// and store each.
+void mapPixels(const std::uint32_t* from, const std::uint16_t* sourceColumn, int width,
+               std::uint32_t* to) {
+    for (int c = 0; c < width; ++c)
+        to[c] = from[sourceColumn[c]];
 }
 
 // Any other width: below 1 x, or above the widths spelt out.
@@ -57,6 +56,10 @@ void ScreenScaler::resize(int width, int height) {
     }
     for (int y = 0; y <= screenHeight; ++y)
         rowStart_[std::size_t(y)] = firstCell(y, screenHeight, height_);
+    for (int c = 0; c < std::min(width_, mappedWidthLimit); ++c) {
+        sourceColumn_[std::size_t(c)] =
+            std::uint16_t((2 * std::int64_t{c} + 1) * screenWidth / (2 * std::int64_t{width_}));
+    }
 }
 
 RowRange ScreenScaler::areaRows(RowRange screenRows) const {
@@ -77,34 +80,28 @@ void ScreenScaler::scaleRows(std::span<const std::uint32_t> screen, RowRange row
         const std::uint32_t* from = screen.data() + std::size_t(y) * screenWidth;
         std::byte* const first = origin + std::ptrdiff_t(top) * pitch;
         auto* to = reinterpret_cast<std::uint32_t*>(first);
-        switch (allEven ? -widthPerPixel_ : widthPerPixel_) {
-            case -1:
-                std::memcpy(to, from, areaRowBytes);
-                break;
-            case -2:
-                spreadRow<2, true>(from, wider, to);
-                break;
-            case -3:
-                spreadRow<3, true>(from, wider, to);
-                break;
-            case -4:
-                spreadRow<4, true>(from, wider, to);
-                break;
-            case 1:
-                spreadRow<1, false>(from, wider, to);
-                break;
-            case 2:
-                spreadRow<2, false>(from, wider, to);
-                break;
-            case 3:
-                spreadRow<3, false>(from, wider, to);
-                break;
-            case 4:
-                spreadRow<4, false>(from, wider, to);
-                break;
-            default:
-                spreadRowAnyWidth(from, widthPerPixel_, wider, to);
-                break;
+        if (!allEven && width_ <= mappedWidthLimit) {
+            mapPixels(from, sourceColumn_.data(), width_, to);
+        } else if (!allEven) {
+            spreadRowAnyWidth(from, widthPerPixel_, wider, to);
+        } else {
+            switch (widthPerPixel_) {
+                case 1:
+                    std::memcpy(to, from, areaRowBytes);
+                    break;
+                case 2:
+                    repeatPixels<2>(from, to);
+                    break;
+                case 3:
+                    repeatPixels<3>(from, to);
+                    break;
+                case 4:
+                    repeatPixels<4>(from, to);
+                    break;
+                default:
+                    spreadRowAnyWidth(from, widthPerPixel_, wider, to);
+                    break;
+            }
         }
         // The window rows below it repeat the first.
         for (int row = top + 1; row < bottom; ++row)

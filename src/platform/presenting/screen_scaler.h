@@ -34,12 +34,18 @@ class ScreenScaler {
     void scaleRows(std::span<const std::uint32_t> screen, RowRange rows, std::byte* origin,
                    std::ptrdiff_t pitch) const;
 
+    // Areas up to this wide are scaled between whole scales through a map of columns; wider
+    // ones, column by column of the screen.
+    static constexpr int mappedWidthLimit = 8192;
+
   private:
     int width_ = 0;
     int height_ = 0;
     // How many window columns each screen column becomes: widthPerPixel_ or one more.
     int widthPerPixel_ = 0;
     std::array<std::uint8_t, screenWidth> widerColumn_{};
+    // The screen column each window column shows.
+    std::array<std::uint16_t, mappedWidthLimit> sourceColumn_{};
     // The window row each screen row starts at; the last entry is the area's height.
     std::array<int, screenHeight + 1> rowStart_{};
 };
