@@ -98,7 +98,8 @@ std::vector<unsigned char> iconImage(const Art& art, int size) {
             }
             const std::uint32_t alpha = painted * 255 / (samples * samples);
             for (int i = 0; i < 3; ++i)
-                out.push_back(static_cast<unsigned char>(painted ? sum[std::size_t(i)] / painted : 0));
+                out.push_back(
+                    static_cast<unsigned char>(painted ? sum[std::size_t(i)] / painted : 0));
             out.push_back(static_cast<unsigned char>(alpha));
             clear[std::size_t(y * size + x)] = painted == 0;
         }

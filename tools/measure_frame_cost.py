@@ -7,7 +7,9 @@ frame of the race.
     tools/measure_frame_cost.py [--build DIR] [--seconds 20] [--rounds 1] [GAME ...]
 
 DIR is a build folder (default build/release; configured for a release build if it is not
-yet), in which only the game and the two helpers are built.  The games measured are the
+yet), in which only the game and the two helpers are built.  A GAME that is balloons.exe, the
+Windows build, runs under Wine (through a launcher the script writes beside it), and its
+own process's time is what is counted, not Wine's server's or its other processes'.  The games measured are the
 given executables, each with its pictures beside it (another checkout's build, say), or
 else DIR's own game.  Each round runs the memcpy timer and then every game in turn, so that
 runs of different builds interleave on a shared machine.  Everything runs on a virtual X
@@ -58,9 +60,19 @@ def figures(command, environment):
     return {name: float(value) for name, value in (line.split() for line in out.splitlines())}
 
 
+def wine_launcher(game):
+    """A program in the game's folder that becomes the Windows game under Wine in the same
+    process, so that the watcher finds the window by its process and counts its time."""
+    launcher = game.parent / ".balloons-under-wine"
+    launcher.write_text(f"#!/bin/sh\nexec wine {game.name}\n")
+    launcher.chmod(0o755)
+    return launcher
+
+
 def measure(tools, game, seconds, memcpy, server, environment):
-    run = figures([str(tools / "watch_game"), str(seconds), str(game), str(server.pid)],
-                  environment)
+    started = wine_launcher(game) if game.suffix == ".exe" else game
+    run = figures([str(tools / "watch_game"), str(seconds), str(started), str(server.pid)],
+                  dict(environment, WINEDEBUG="-all"))
     frame_us = run["cpu_seconds"] / run["frames"] * 1e6
     return {
         "game": str(game),

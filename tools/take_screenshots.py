@@ -7,6 +7,10 @@ longest, keeping clear of the balloons ahead, which push it back while they touc
 takes a few minutes.  Needs python3, xvfb, xdotool, x11-apps (xwd) and netpbm.
 
     tools/take_screenshots.py build/release/game docs
+
+A game folder holding balloons.exe, the Windows build, is played under Wine instead, and the
+screenshots are named windows-race.png and windows-victory.png; Wine needs no other setup
+than its own (WINEPREFIX, if a prefix of its own is wanted).
 """
 import math
 import os
@@ -136,6 +140,9 @@ def choose_top(phase, top, others):
 
 def main():
     game_dir, docs_dir = sys.argv[1], sys.argv[2]
+    on_windows = os.path.exists(os.path.join(game_dir, "balloons.exe"))
+    command = ["wine", "balloons.exe"] if on_windows else ["./balloons"]
+    names = "windows-" if on_windows else ""
     # A private server on a display number that it picks itself, free of other sessions.
     ready, tell = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0", "1024x768x24",
@@ -143,10 +150,10 @@ def main():
     os.close(tell)
     display = ":" + os.read(ready, 16).decode().strip()
     print("display", display, flush=True)
-    env = dict(os.environ, DISPLAY=display)
+    env = dict(os.environ, DISPLAY=display, WINEDEBUG="-all")
     game = None
     try:
-        game = subprocess.Popen(["./balloons"], cwd=game_dir, env=env)
+        game = subprocess.Popen(command, cwd=game_dir, env=env)
         window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "balloons",
                      env=env).split()[0].decode()
         run("xdotool", "windowfocus", "--sync", window, env=env)
@@ -160,7 +167,7 @@ def main():
             pixel, dump, header = grab(window)
             now = time.time()
             if not race_shot and now - start > 4:
-                save_png(pixel, os.path.join(docs_dir, "race.png"))
+                save_png(pixel, os.path.join(docs_dir, names + "race.png"))
                 race_shot = True
             if steps % 25 == 0 and \
                     run("xdotool", "getwindowfocus").split()[0].decode() != str(int(window)):
@@ -187,7 +194,7 @@ def main():
                     run("xdotool", "keyup", held)
                 time.sleep(1.0)
                 pixel, dump, header = grab(window)
-                save_png(pixel, os.path.join(docs_dir, "victory.png"))
+                save_png(pixel, os.path.join(docs_dir, names + "victory.png"))
                 print("won after %.0f s" % (now - start))
                 run("xdotool", "key", "space")
                 return 0

@@ -15,16 +15,6 @@ std::wstring wide(std::string_view utf8Text) {
     return out;
 }
 
-std::string utf8(std::wstring_view wideText) {
-    if (wideText.empty()) return {};
-    const int size = int(wideText.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wideText.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wideText.data(), size, out.data(), length, nullptr, nullptr);
-    return out;
-}
-
 }  // namespace platform::os
 
 #endif

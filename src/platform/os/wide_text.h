@@ -10,7 +10,6 @@ namespace platform::os {
 
 // Bytes that are not UTF-8 become U+FFFD, as the system converts them.
 std::wstring wide(std::string_view utf8Text);
-std::string utf8(std::wstring_view wideText);
 
 }  // namespace platform::os
 

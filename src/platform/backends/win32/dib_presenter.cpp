@@ -43,8 +43,8 @@ void sendRows(HDC dc, const presenting::Letterbox& box, RowRange rows) {
     SetStretchBltMode(dc, COLORONCOLOR);
     if (box.wholeScale > 1) {
         const int s = box.wholeScale;
-        StretchDIBits(dc, a.x, a.y + rows.begin * s, a.width, count * s, 0, 0, screenWidth,
-                      count, band.first, &band.info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, a.x, a.y + rows.begin * s, a.width, count * s, 0, 0, screenWidth, count,
+                      band.first, &band.info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
     // At other scales a row's edges fall between window pixels: the whole picture goes,

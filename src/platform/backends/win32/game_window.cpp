@@ -208,9 +208,9 @@ HWND openGameWindow(std::string_view title) {
     if (!registerClass(instance)) return nullptr;
     const RECT r = centredWindow();
     const std::wstring name = os::wide(title);
-    window = CreateWindowExW(0, className, name.c_str(), windowStyle, r.left, r.top,
-                             r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance,
-                             nullptr);
+    window =
+        CreateWindowExW(0, className, name.c_str(), windowStyle, r.left, r.top, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return nullptr;
     closing = false;
     fullScreen = {};

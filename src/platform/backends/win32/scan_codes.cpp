@@ -15,16 +15,16 @@ using namespace keys::usage;
 // Codes sent without the prefix: the main block, the function keys and the keypad, whose
 // digits are the arrows and the navigation block while Num Lock is off.
 constexpr std::pair<std::uint8_t, std::uint8_t> plainCodes[] = {
-    {0x01, escape},       {0x0C, minus},        {0x0D, equals},        {0x0E, backspace},
-    {0x0F, tab},          {0x1A, leftBracket},  {0x1B, rightBracket},  {0x1C, enter},
-    {0x1D, leftCtrl},     {0x27, semicolon},    {0x28, apostrophe},    {0x29, grave},
-    {0x2A, leftShift},    {0x2B, backslash},    {0x33, comma},         {0x34, period},
-    {0x35, slash},        {0x36, rightShift},   {0x37, keypadMultiply}, {0x38, leftAlt},
-    {0x39, space},        {0x3A, capsLock},     {0x45, pause},         {0x46, scrollLock},
-    {0x47, keypad1 + 6},  {0x48, keypad8},      {0x49, keypad1 + 8},   {0x4A, keypadMinus},
-    {0x4B, keypad1 + 3},  {0x4C, keypad5},      {0x4D, keypad1 + 5},   {0x4E, keypadPlus},
-    {0x4F, keypad1},      {0x50, keypad2},      {0x51, keypad1 + 2},   {0x52, keypad0},
-    {0x53, keypadPeriod}, {0x56, nonUsBackslash}, {0x57, f1 + 10},     {0x58, f12},
+    {0x01, escape},       {0x0C, minus},          {0x0D, equals},         {0x0E, backspace},
+    {0x0F, tab},          {0x1A, leftBracket},    {0x1B, rightBracket},   {0x1C, enter},
+    {0x1D, leftCtrl},     {0x27, semicolon},      {0x28, apostrophe},     {0x29, grave},
+    {0x2A, leftShift},    {0x2B, backslash},      {0x33, comma},          {0x34, period},
+    {0x35, slash},        {0x36, rightShift},     {0x37, keypadMultiply}, {0x38, leftAlt},
+    {0x39, space},        {0x3A, capsLock},       {0x45, pause},          {0x46, scrollLock},
+    {0x47, keypad1 + 6},  {0x48, keypad8},        {0x49, keypad1 + 8},    {0x4A, keypadMinus},
+    {0x4B, keypad1 + 3},  {0x4C, keypad5},        {0x4D, keypad1 + 5},    {0x4E, keypadPlus},
+    {0x4F, keypad1},      {0x50, keypad2},        {0x51, keypad1 + 2},    {0x52, keypad0},
+    {0x53, keypadPeriod}, {0x56, nonUsBackslash}, {0x57, f1 + 10},        {0x58, f12},
 };
 
 // Codes sent after 0xE0: the keys the PC/AT keyboard added beside the older ones.  Num

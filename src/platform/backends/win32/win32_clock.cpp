@@ -2,6 +2,7 @@
 #include "win32_clock.h"
 
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <timeapi.h>
 
 #include <cstdint>
@@ -20,8 +21,8 @@ HANDLE pauseTimer = nullptr;
 bool fineTick = false;
 
 HANDLE makePauseTimer() {
-    if (HANDLE fine = CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer,
-                                             TIMER_ALL_ACCESS))
+    if (HANDLE fine =
+            CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS))
         return fine;
     return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
