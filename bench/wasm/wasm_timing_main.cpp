@@ -49,6 +49,13 @@ Benchmark* Benchmark::ArgsProduct(const std::vector<std::vector<std::int64_t>>& 
     return this;
 }
 
+Benchmark* Benchmark::Args(const std::vector<std::int64_t>& values) {
+    if (!argumentsGiven_) argumentSets_.clear();
+    argumentsGiven_ = true;
+    argumentSets_.push_back(values);
+    return this;
+}
+
 std::vector<std::int64_t> CreateDenseRange(std::int64_t start, std::int64_t limit, int step) {
     std::vector<std::int64_t> values;
     for (std::int64_t v = start; v <= limit; v += step)

@@ -88,6 +88,8 @@ class Benchmark {
         return this;
     }
     Benchmark* ArgsProduct(const std::vector<std::vector<std::int64_t>>& lists);
+    // One more set of arguments; the first replaces the set of none that a case starts with.
+    Benchmark* Args(const std::vector<std::int64_t>& values);
 
     const std::string& name() const { return name_; }
     const std::vector<std::vector<std::int64_t>>& argumentSets() const { return argumentSets_; }
@@ -97,6 +99,7 @@ class Benchmark {
     std::string name_;
     std::function<void(State&)> run_;
     std::vector<std::vector<std::int64_t>> argumentSets_{{}};
+    bool argumentsGiven_ = false;
 };
 
 std::vector<std::int64_t> CreateDenseRange(std::int64_t start, std::int64_t limit, int step);
