@@ -29,34 +29,59 @@ PACKAGES = ["cmake", "g++", "libsdl2-dev", "libxdamage-dev", "xvfb"]
 X_SCREEN = "1280x1024x24"
 
 
+class StepFailed(Exception):
+    pass
+
+
+def step(what, command, **options):
+    """Runs one step of the tool's own; a step that fails, or a program that is missing,
+    ends the tool with one line that says which."""
+    try:
+        return subprocess.run(command, check=True, **options)
+    except FileNotFoundError as missing:
+        raise StepFailed(f"{what}: {missing.filename} is missing")
+    except subprocess.CalledProcessError as failed:
+        raise StepFailed(f"{what} failed (exit status {failed.returncode})")
+
+
 def build(build_dir):
-    subprocess.run([REPOSITORY / "scripts" / "ensure-packages.sh", *PACKAGES], check=True)
-    if not (build_dir / "CMakeCache.txt").exists():
-        subprocess.run(["cmake", "-S", REPOSITORY, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DBALLOONS_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target", "balloons", "watch_game",
-                    "time_screen_memcpy"], check=True, stdout=subprocess.DEVNULL)
+    step("installing the packages it needs",
+         [REPOSITORY / "scripts" / "ensure-packages.sh", *PACKAGES])
+    # Configured every time: a package installed just now may add a target (the frame
+    # watcher needs libxdamage-dev) to a folder configured before it was there.  A new
+    # folder gets a release build without the tests; an existing one keeps its settings.
+    settings = [] if (build_dir / "CMakeCache.txt").exists() else [
+        "-DCMAKE_BUILD_TYPE=Release", "-DBALLOONS_TESTS=OFF"]
+    step(f"configuring {build_dir}", ["cmake", "-S", REPOSITORY, "-B", build_dir, *settings],
+         stdout=subprocess.DEVNULL)
+    step(f"building the game and the helpers in {build_dir}",
+         ["cmake", "--build", build_dir, "-j8", "--target", "balloons", "watch_game",
+          "time_screen_memcpy"], stdout=subprocess.DEVNULL)
 
 
 def start_x_server():
     """Xvfb on a free display number, which it names on a pipe once it is ready."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", X_SCREEN,
-                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                   X_SCREEN, "-nolisten", "tcp", "-noreset"],
+                                  pass_fds=[write_end], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        raise StepFailed("starting the X server: Xvfb is missing")
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
         number = pipe.readline().strip()
     if not number:
         server.kill()
-        sys.exit("Xvfb did not start")
+        raise StepFailed("Xvfb did not start")
     return server, ":" + number
 
 
 def figures(command, environment):
     """The "name value" lines a helper prints, as a dictionary of numbers."""
-    out = subprocess.run(command, env=environment, check=True, capture_output=True,
-                         text=True).stdout
+    out = step(f"running {Path(command[0]).name}", command, env=environment,
+               capture_output=True, text=True).stdout
     return {name: float(value) for name, value in (line.split() for line in out.splitlines())}
 
 
@@ -155,4 +180,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except StepFailed as failure:
+        sys.exit(f"measure_frame_cost: {failure}")
