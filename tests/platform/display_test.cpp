@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "headless.h"
-#include "platform.h"
 #include "drawing/screen.h"
+#include "headless.h"
+#include "lost_display.h"
+#include "platform.h"
 
 namespace {
 
@@ -52,6 +56,24 @@ TEST_F(Display, WindowShowsTheScreenOnlyAtTheOutermostUnlock) {
     unlockScreen();
     EXPECT_EQ(headless::shownPixels()[pixel], 0xFF123456u);
     EXPECT_EQ(headless::presentCount(), presentsAtOpening + 1);
+}
+
+// Closing the window through a connection that is gone could wait for ever, so no exit
+// handler may run on the way out.
+TEST_F(Display, LostDisplayEndsWithOneLineAndStatusOneRunningNoExitHandler) {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child process to watch end here";
+#else
+    std::string line = "^";
+    line += platform::gameName;
+    line += ": the display went away\n$";
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("an exit handler ran\n", stderr); });
+            platform::endForLostDisplay("the display went away");
+        },
+        ::testing::ExitedWithCode(1), line);
+#endif
 }
 
 }  // namespace
