@@ -4,12 +4,14 @@
 # the platform's common objects and the backend's sources linked against its libraries,
 # with the folder on the include path of whoever links it.  With EXECUTABLE it also makes
 # the game's executable on that backend: its version, the nine pictures painted beside it
-# (so that the game finds them in its working directory), and its install rules.
+# (so that the game finds them in its working directory), and its install rules; a folder
+# that installs elsewhere sets BALLOONS_GAME_INSTALL_DIR and BALLOONS_PICTURES_INSTALL_DIR
+# before the call.
 include(GNUInstallDirs)
 
 # Where the build puts the runnable game and its pictures.
 set(BALLOONS_PICTURE_DIR ${PROJECT_BINARY_DIR}/game)
-# Where an install puts them, in the folders Debian gives games.
+# Where an install puts them by default, in the folders Debian gives games.
 set(BALLOONS_GAME_INSTALL_DIR lib/games/balloons)
 set(BALLOONS_PICTURES_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/games/balloons)
 # Folders made by the install are readable by all, whatever the umask.
