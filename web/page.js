@@ -16,39 +16,49 @@ const report = document.getElementById('report');
 const loading = document.getElementById('loading');
 
 // The largest 4:3 rectangle the page's middle holds, placed on whole device pixels, so
-// that at a whole scale every pixel of the game is a square of whole screen pixels.
+// that at a whole scale every pixel of the game is a square of whole screen pixels.  The
+// game is told the picture's size in device pixels: smaller than its own, it reduces the
+// picture itself.  The title and the line of keys lie over the page; where they would
+// cover the picture they fade once the race is on.
 function fitCanvas() {
   const area = canvas.parentElement.getBoundingClientRect();
   const ratio = window.devicePixelRatio || 1;
   const availableWidth = Math.floor(area.width * ratio);
   const availableHeight = Math.floor(area.height * ratio);
   const scale = Math.min(availableWidth / 800, availableHeight / 600);
-  const width = Math.round(800 * scale);
-  const height = Math.round(600 * scale);
+  const width = Math.max(1, Math.round(800 * scale));
+  const height = Math.max(1, Math.round(600 * scale));
+  const top = Math.floor((availableHeight - height) / 2) / ratio;
   canvas.style.width = `${width / ratio}px`;
   canvas.style.height = `${height / ratio}px`;
   canvas.style.left = `${Math.floor((availableWidth - width) / 2) / ratio}px`;
-  canvas.style.top = `${Math.floor((availableHeight - height) / 2) / ratio}px`;
+  canvas.style.top = `${top}px`;
+  const lines = [document.querySelector('header'), document.querySelector('footer')];
+  const crowded = lines.some((line) => line.getBoundingClientRect().height > top);
+  document.body.classList.toggle('crowded', crowded);
+  Module.pictureSize = { width, height };
+  if (Module.screenView) Module._balloonsShowScreenAgain();
 }
-window.addEventListener('resize', fitCanvas);
-document.addEventListener('fullscreenchange', fitCanvas);
-fitCanvas();
 
 // ---- The end, and every failure ----------------------------------------------------------
 
 // Says in one line what happened, with the game's own report under it when there is one.
-// The first word stays: a failure that follows from another is not news.
+// The first word stays: a failure that follows from another is not news.  The end of a
+// race is said below the picture's middle, where the trophy stands after a win.
+let keyAwaited = false;
 function raceOver(status, why) {
   if (window.balloonsExitStatus !== undefined) return;
   window.balloonsExitStatus = status;
   document.body.dataset.exitStatus = String(status);
   loading.hidden = true;
-  const ending = status === 0              ? 'The race is over.'
+  const ending = status === 0              ? (keyAwaited ? 'You won the race!' : 'You gave up the race.')
                : typeof status === 'number' ? `The game stopped (exit status ${status}).`
                                             : why;
+  const box = document.getElementById('ending');
+  box.classList.toggle('race-end', status === 0);
   document.getElementById('ending-text').textContent = ending;
   document.getElementById('again').textContent = status === 0 ? 'Race again' : 'Try again';
-  document.getElementById('ending').hidden = false;
+  box.hidden = false;
   document.getElementById('again').focus();
 }
 document.getElementById('again').addEventListener('click', () => location.reload());
@@ -83,6 +93,8 @@ const GAME_FILES = [
   { name: 'balloons.wasm', what: "The game's code" },
   { name: PACKED_PICTURES, what: "The game's picture file" },
 ];
+// How long the title and the line of keys stay over the picture once the race is on.
+const LINES_SHOWN_MS = 4000;
 // A file that sends nothing at all for this long has stopped.
 const STALL_MS = 10000;
 
@@ -197,13 +209,26 @@ var Module = {
     loading.hidden = true;
     leavePicturesOut(Module.FS);
     keepSiteForOffline();
+    setTimeout(() => document.body.classList.add('racing'), LINES_SHOWN_MS);
   },
   onExit: (status) => raceOver(status),
+  // Only the victory screen waits for any key.
+  onKeyAwaited: () => {
+    keyAwaited = true;
+    loading.textContent = 'Press any key';
+    loading.classList.add('prompt');
+    loading.hidden = false;
+  },
   onAbort: (what) => {
     console.error(`the game aborted: ${what}`);
     failed('The game stopped on an error of its own: reloading the page starts it afresh.');
   },
 };
+
+window.addEventListener('resize', fitCanvas);
+document.addEventListener('fullscreenchange', fitCanvas);
+new ResizeObserver(fitCanvas).observe(canvas.parentElement);
+fitCanvas();
 
 // Runs the game's script as the page's own, so that its errors are the page's to say.  What
 // it throws while it runs is the script's fault, not the page's.

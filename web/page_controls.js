@@ -10,6 +10,7 @@ window.pageControls = { listening: false, queue: [] };
 
 {
   const CONTROL = { press: 1, move: 2, lift: 3, giveUp: 4 };
+  const SCREEN_ROWS = 600;
   const canvas = document.getElementById('screen');
   const main = canvas.parentElement;
   const controls = window.pageControls;
@@ -35,7 +36,7 @@ window.pageControls = { listening: false, queue: [] };
 
   const pads = document.createElement('div');
   pads.id = 'touch-pads';
-  const halfRows = { climb: canvas.height / 4, sink: (3 * canvas.height) / 4 };
+  const halfRows = { climb: SCREEN_ROWS / 4, sink: (3 * SCREEN_ROWS) / 4 };
   for (const [side, text] of [['climb', '\u25b2 Climb'], ['sink', '\u25bc Sink']]) {
     const pad = document.createElement('div');
     pad.className = 'touch-pad';
@@ -50,9 +51,10 @@ window.pageControls = { listening: false, queue: [] };
   const rowUnder = (event) => {
     const pad = event.target.closest && event.target.closest('.touch-pad');
     if (pad) return Number(pad.dataset.row);
+    // The canvas may hold the picture reduced: the rows are the screen's own.
     const box = canvas.getBoundingClientRect();
-    const row = Math.floor(((event.clientY - box.top) / box.height) * canvas.height);
-    return Math.max(0, Math.min(canvas.height - 1, row));
+    const row = Math.floor(((event.clientY - box.top) / box.height) * SCREEN_ROWS);
+    return Math.max(0, Math.min(SCREEN_ROWS - 1, row));
   };
   const steers = (event) => !(event.target.closest && event.target.closest('#ending, #give-up'));
   const down = new Set();

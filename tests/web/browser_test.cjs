@@ -251,7 +251,7 @@ async function caseEscapeEndsRace({ browser, address }) {
   const end = await waitForExit(page, 5000);
   const took = (Date.now() - pressed) / 1000;
   check(end.status === 0 && end.attribute === '0', `Escape ended the game with status ${end.status}`);
-  check(end.ending === 'The race is over.', `the page says '${end.ending}' at the end`);
+  check(end.ending === 'You gave up the race.', `the page says '${end.ending}' at the end`);
   check(end.report === '', `the page shows a report: ${JSON.stringify(end.report)}`);
   check(took <= 1.0, `the game took ${took.toFixed(2)} s to end after Escape`);
   const errors = page.consoleLines.filter((line) => line.startsWith('page error'));

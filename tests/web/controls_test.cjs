@@ -119,7 +119,7 @@ async function caseGiveUpControlEndsRace({ browser, address }) {
   await page.tap('#give-up');
   const end = await waitForExit(page, 5000);
   check(end.status === 0, `the give-up button ended the game with status ${end.status}`);
-  check(end.ending === 'The race is over.', `the page says '${end.ending}' at the end`);
+  check(end.ending === 'You gave up the race.', `the page says '${end.ending}' at the end`);
   console.log(`the give-up button ended the race; the page says '${end.ending}'`);
 }
 
@@ -235,7 +235,7 @@ async function caseGamepadSteersAndGivesUp({ browser, address }, args) {
 
   await setPads(page, [{ buttons: [BACK] }]);
   const end = await waitForExit(page, 5000);
-  check(end.status === 0 && end.ending === 'The race is over.',
+  check(end.status === 0 && end.ending === 'You gave up the race.',
         `Back ended the game with status ${end.status}, the page saying '${end.ending}'`);
   console.log(`Back gave the race up; the page says '${end.ending}'`);
 }
@@ -265,7 +265,8 @@ async function casePhoneLayout({ browser, address }, args) {
   await waitForRaceTime(page, 0);
   const sideways = await poll(async () => {
     const l = await layout();
-    return l.width === LANDSCAPE_PHONE.width ? l : null;
+    // The page lays the picture out again on its next turn after the screen turned.
+    return l.width === LANDSCAPE_PHONE.width && l.canvas.height <= l.height + 1 ? l : null;
   }, 2000, 'the page to take the phone held sideways');
   if (Math.abs(sideways.canvas.height - sideways.height) > 1) {
     problems.push(`sideways the picture is ${sideways.canvas.height} of the screen's ${sideways.height} pixels high`);
@@ -276,7 +277,7 @@ async function casePhoneLayout({ browser, address }, args) {
   await waitForRaceTime(page, 0);
   const upright = await poll(async () => {
     const l = await layout();
-    return l.width === PORTRAIT_PHONE.width ? l : null;
+    return l.width === PORTRAIT_PHONE.width && l.canvas.width <= l.width + 1 ? l : null;
   }, 2000, 'the page to take the phone held upright');
   if (Math.abs(upright.canvas.width - upright.width) > 1) {
     problems.push(`upright the picture is ${upright.canvas.width} of the screen's ${upright.width} pixels wide`);

@@ -12,7 +12,7 @@ const zlib = require('node:zlib');
 const { WIDTH, HEIGHT, sleep, poll, withSession, openPage } = require('./page_session.cjs');
 
 // The page's header and footer lines, above and below the canvas.
-const PAGE_LINES = 64;
+const PAGE_LINES = 0;
 const LOADS = 5;
 const RATE_SECONDS = 10;
 

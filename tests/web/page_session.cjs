@@ -164,11 +164,14 @@ class Image {
   }
 }
 
-// The canvas's pixels in a rectangle, as red, green and blue bytes.
+// The game's last frame in a rectangle, as red, green and blue bytes: the canvas's own
+// pixels while the canvas holds the game's own size, else the frame it was reduced from.
 async function readCanvas(page, x = 0, y = 0, width = WIDTH, height = HEIGHT) {
+  await poll(() => page.evaluate(() => Boolean(window.Module && Module.screenView)), 10000, 'the canvas to show the game');
   const base64 = await page.evaluate((x, y, width, height) => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(x, y, width, height).data;
+    const view = Module.screenView;
+    const ownSize = view.context.canvas.width === 800 && view.context.canvas.height === 600;
+    const rgba = ownSize ? view.read(x, y, width, height) : view.readFrame(x, y, width, height);
     const rgb = new Uint8Array(width * height * 3);
     for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
       rgb[j] = rgba[i];

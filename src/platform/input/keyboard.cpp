@@ -23,6 +23,7 @@ int oldest = 0;
 int count = 0;
 // Keys that entered since the last nextKey(): what waitForKey() waits for.
 int enteredSinceTaken = 0;
+bool waiting = false;
 
 constexpr int scanCodeCount = 256;
 // Up and keypad 8 share a scan code; each press of either counts until its release.
@@ -86,6 +87,10 @@ void resetKeyboard() {
     focused = true;
 }
 
+bool waitingForKey() {
+    return waiting;
+}
+
 }  // namespace platform::keyboard
 
 bool keyHeld(int scanCode) {
@@ -107,9 +112,11 @@ std::string nextKey() {
 
 void waitForKey() {
     using namespace platform::keyboard;
+    waiting = true;
     for (;;) {
         platform::backend::pumpEvents();
-        if (enteredSinceTaken > 0) return;
+        if (enteredSinceTaken > 0) break;
         platform::backend::sleepNs(checkIntervalNs);
     }
+    waiting = false;
 }

@@ -19,5 +19,8 @@ void loseFocus();
 void gainFocus();
 // Forgets everything: empty buffer, no key held, by the keys or by any other control.
 void resetKeyboard();
+// Whether the program is waiting in waitForKey, so that a backend can tell its player
+// that a key is wanted.
+bool waitingForKey();
 
 }  // namespace platform::keyboard
