@@ -179,7 +179,7 @@ async function caseTapLeavesVictoryScreen({ browser, address }) {
   const tapped = Date.now();
   await tap();
   const end = await waitForExit(page, 2000);
-  check(end.status === 0 && end.ending === 'The race is over.',
+  check(end.status === 0 && end.ending === 'You won the race!',
         `the tap ended the game with status ${end.status}, the page saying '${end.ending}'`);
   console.log(`the race was won (${framesAtWin[0]} frames shown); a tap during the pause was ignored, ` +
               `one after it left the victory screen in ${((Date.now() - tapped) / 1000).toFixed(2)} s`);
