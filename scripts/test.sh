@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
     libbenchmark-dev clang libclang-rt-dev libpixman-1-dev \
-    xvfb xauth xdotool x11-utils x11-apps netpbm python3 dpkg-dev lintian \
+    xvfb xauth xdotool x11-utils x11-apps libgl1-mesa-dri netpbm python3 dpkg-dev lintian \
     -- g++ cmake make pkg-config clang++ Xvfb xauth xdotool xwininfo xwd python3
 
 jobs=$(nproc)
