@@ -37,6 +37,7 @@ int openDisplay(int width, int height) {
     static const WindowCloser closer;
     windowOpened = true;
     platform::openScreen();
-    platform::backend::present();
+    // Opened inside a lock, the screen is shown at the outermost unlock instead.
+    if (!platform::screenIsLocked()) platform::backend::present();
     return 0;
 }

@@ -58,6 +58,16 @@ TEST_F(Display, WindowShowsTheScreenOnlyAtTheOutermostUnlock) {
     EXPECT_EQ(headless::presentCount(), presentsAtOpening + 1);
 }
 
+// A backend is never asked to present while the screen is locked.
+TEST_F(Display, OpenedInsideALockIsShownOnlyAtTheUnlock) {
+    lockScreen();
+    ASSERT_EQ(openDisplay(platform::screenWidth, platform::screenHeight), 0);
+    EXPECT_EQ(headless::presentCount(), 0);
+    unlockScreen();
+    EXPECT_EQ(headless::presentCount(), 1);
+    EXPECT_TRUE(allBlack(headless::shownPixels()));
+}
+
 // Closing the window through a connection that is gone could wait for ever, so no exit
 // handler may run on the way out.
 TEST_F(Display, LostDisplayEndsWithOneLineAndStatusOneRunningNoExitHandler) {

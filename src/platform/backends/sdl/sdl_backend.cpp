@@ -351,7 +351,7 @@ void closeWindow() {
 }
 
 void present() {
-    if (!display || screenIsLocked()) return;
+    if (!display) return;
     display->presenter->upload(takeChangedRows(), screenPixels());
     display->presenter->render();
 }

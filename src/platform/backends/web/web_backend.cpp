@@ -54,7 +54,7 @@ void closeWindow() {
 }
 
 void present() {
-    if (!attached || screenIsLocked()) return;
+    if (!attached) return;
     const RowRange rows = takeChangedRows();
     if (rows.empty()) return;
     web::showScreen(screenPixels(), rows.begin, rows.end);
