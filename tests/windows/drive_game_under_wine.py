@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows game, balloons.exe, run under Wine in a virtual X display (Xvfb) and checked
 from outside as a player meets it: its window, its picture at 1 x and 2 x, the keys, the
-close request, the exit status and the report on standard error.  All the cases run in one
+close request, full screen, the exit status and the report on standard error or in a
+message box, and the installer.  All the cases run in one
 display and under one Wine server, so that Wine starts its own processes once:
 
     drive_game_under_wine.py --game balloons.exe --pictures <folder>
@@ -16,6 +17,7 @@ import ctypes
 import getpass
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -182,6 +184,37 @@ def case_failed_start_up_reports(args, display, scratch):
         print(f"{name}: status {code} and the report's exact bytes")
 
 
+def case_report_in_a_box_without_a_console(args, display, scratch):
+    """Started as from the desktop, with no standard error and no console to join, the game
+    shows its report in a message box once its window has gone, and ends with its code
+    when the player closes the box."""
+    folder = driver.picture_folder(args, scratch)
+    os.remove(os.path.join(folder, "trophy.bmp"))
+    game = shutil.copy(args.game, folder)
+    started = subprocess.Popen(["wine", "start", "/wait", "/unix", game], cwd=folder,
+                               env=wine_environment(display.env), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               preexec_fn=driver.die_with_driver)
+    try:
+        def box():
+            windows = display.game_windows()
+            small = [w for w in windows if window_size(display, w) != (WIDTH, HEIGHT)]
+            return small if len(windows) == 1 else None
+        window = poll(box, 30, "a message box in place of the game's window")[0]
+        size = window_size(display, window)
+        check(started.poll() is None, "the game ended before its report was read")
+        display.focus(window)
+        display.keys("key", "Return")
+        status = started.wait(20)
+    finally:
+        if started.poll() is None:
+            started.kill()
+            started.wait()
+    check(status == 2, f"the game ended with status {status} after its box, not 2")
+    print(f"the report stood in a box of {size[0]} x {size[1]}; closing it ended the game "
+          "with status 2")
+
+
 def case_twice_the_size_pixel_for_pixel(args, display, scratch):
     folder = driver.picture_folder(args, scratch)
     balloon = driver.read_bmp(os.path.join(folder, "b0.bmp"))
@@ -312,6 +345,7 @@ CASES = {
     "arrows_and_keypad_steer": case_arrows_and_keypad_steer,
     "close_request_goes_on_escape_ends": case_close_request_goes_on_escape_ends,
     "failed_start_up_reports": case_failed_start_up_reports,
+    "report_in_a_box_without_a_console": case_report_in_a_box_without_a_console,
     "twice_the_size_pixel_for_pixel": case_twice_the_size_pixel_for_pixel,
     "full_screen_and_back": case_full_screen_and_back,
     "installer_installs_starts_uninstalls": case_installer_installs_starts_uninstalls,

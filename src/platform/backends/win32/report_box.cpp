@@ -52,7 +52,11 @@ void showUnseenReportAtExit() {
         reportReader = nullptr;
         return;
     }
-    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(standardErrorNumber)));
+    // The C runtime left the stream of a missing standard error with no descriptor and
+    // nothing to write with, and cannot reopen it; it is given the pipe's by hand.
+    stderr->_file = standardErrorNumber;
+    stderr->_flag = _IOWRT;
+    SetStdHandle(STD_ERROR_HANDLE, writer);
     std::atexit(showReport);
 }
 
