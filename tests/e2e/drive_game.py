@@ -162,10 +162,12 @@ def read_xwd(data):
 class Display:
     """A private Xvfb server on a free display number, for the length of one test: one
     screen of the desktop's size unless given others ("2560x1440x24", ...), started through
-    `launcher` (such as ["unshare", "--ipc"]) when given one."""
+    `launcher` (such as ["unshare", "--ipc"]) when given one, with the server's `options`
+    (such as ["-extension", "MIT-SHM"]) added."""
 
-    def __init__(self, screens=(f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24",), launcher=()):
-        self.screens, self.launcher = screens, list(launcher)
+    def __init__(self, screens=(f"{DESKTOP_WIDTH}x{DESKTOP_HEIGHT}x24",), launcher=(),
+                 options=()):
+        self.screens, self.launcher, self.options = screens, list(launcher), list(options)
 
     def __enter__(self):
         need_tool("Xvfb", "xvfb")
@@ -178,7 +180,7 @@ class Display:
         # away.
         self.server = subprocess.Popen(
             self.launcher + ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                             *screens],
+                             *self.options, *screens],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_driver)
         os.close(write_end)

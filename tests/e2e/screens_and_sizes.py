@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real game on X servers unlike the usual one: the second screen of a server of two,
-a server in another System V IPC namespace shared by two games, a screen of 30 bits, and a
-2560 x 1440 screen in full screen.  Each time the game must start, show its own race as
+a server in another System V IPC namespace shared by two games, one without shared memory,
+a screen of 30 bits, and a 2560 x 1440 screen in full screen.  Each time the game must start, show its own race as
 drawn, and keep the race's time.  One run of this script is one test case:
 
     screens_and_sizes.py <case> --game <executable> --pictures <folder>
@@ -112,6 +112,43 @@ def case_games_in_other_ipc_namespaces_show_their_own_screens(args, scratch):
             for game in games:
                 game.stop()
     print("each game's window went on showing its own frames while the other stood still")
+
+
+def settled_frame(display, window, game, timeout=5):
+    """The race's frame the window shows scaled, once a frame drawn for its new size has
+    reached it: each shot is taken with the game stopped, so that it holds one frame."""
+    deadline = time.monotonic() + timeout
+    while True:
+        game.process.send_signal(signal.SIGSTOP)
+        try:
+            shot = display.screenshot(window)
+        finally:
+            game.process.send_signal(signal.SIGCONT)
+        try:
+            frame = driver.frame_scaled_into(shot)
+            check(driver.race_time(frame) is not None,
+                  f"the status line reads {driver.status_text(frame)!r}")
+            return frame
+        except Failure as failure:
+            if time.monotonic() > deadline:
+                raise Failure(f"at {shot.width} x {shot.height}: {failure}")
+        time.sleep(0.05)
+
+
+def case_server_without_shared_memory(args, scratch):
+    """Without the shared-memory extension every frame is copied through the connection,
+    at 1 x and scaled alike."""
+    folder = hazards.run_folder(args, scratch)
+    balloon = driver.read_bmp(os.path.join(folder, "b0.bmp"))
+    with driver.Display(options=("-extension", "MIT-SHM")) as display, \
+            driver.Game(display.env, [args.game], folder) as game:
+        window = driver.wait_for_window(display, game)
+        display.keys("windowmove", "--sync", str(window), "0", "0")
+        for width, height in ((driver.WIDTH, driver.HEIGHT), (1000, 700)):
+            display.keys("windowsize", "--sync", str(window), str(width), str(height))
+            driver.player_balloon_top(settled_frame(display, window, game), balloon)
+        ends_with_escape(display, window, game)
+    print("without shared memory the window shows the race at 1 x and scaled")
 
 
 def case_thirty_bit_screen(args, scratch):
@@ -236,6 +273,7 @@ CASES = {
     "starts_on_the_second_screen": case_starts_on_the_second_screen,
     "games_in_other_ipc_namespaces_show_their_own_screens":
         case_games_in_other_ipc_namespaces_show_their_own_screens,
+    "server_without_shared_memory": case_server_without_shared_memory,
     "thirty_bit_screen": case_thirty_bit_screen,
     "full_screen_2560x1440_keeps_the_race_time": case_full_screen_2560x1440_keeps_the_race_time,
 }
