@@ -22,6 +22,9 @@
 
 namespace {
 
+using platform::screenHeight;
+using platform::screenWidth;
+
 constexpr std::uint32_t black = 0xFF000000u;
 constexpr std::uint32_t red = 0xFFFF0000u;
 constexpr std::uint32_t green = 0xFF00FF00u;
@@ -35,7 +38,10 @@ struct Mark {
     std::uint32_t colour;
 };
 // Single pixels in the four corners, and a block in the middle.
-constexpr Mark corners[] = {{0, 0, red}, {799, 0, green}, {0, 599, blue}, {799, 599, white}};
+constexpr Mark corners[] = {{0, 0, red},
+                            {screenWidth - 1, 0, green},
+                            {0, screenHeight - 1, blue},
+                            {screenWidth - 1, screenHeight - 1, white}};
 constexpr int blockX = 390;
 constexpr int blockY = 290;
 constexpr int blockSize = 20;
@@ -43,12 +49,12 @@ constexpr int blockSize = 20;
 void drawMarks() {
     const std::span<std::uint32_t> screen = platform::screenPixels();
     for (const Mark& m : corners)
-        screen[std::size_t(m.y) * 800 + m.x] = m.colour;
+        screen[std::size_t(m.y) * screenWidth + m.x] = m.colour;
     for (int y = blockY; y < blockY + blockSize; ++y) {
         for (int x = blockX; x < blockX + blockSize; ++x)
-            screen[std::size_t(y) * 800 + x] = yellow;
+            screen[std::size_t(y) * screenWidth + x] = yellow;
     }
-    platform::markRowsChanged(0, 600);
+    platform::markRowsChanged(0, screenHeight);
 }
 
 Display* xDisplay() {
@@ -119,10 +125,10 @@ class RealWindow : public ::testing::Test {
     void SetUp() override {
         if (!serverStarted) GTEST_SKIP() << "no virtual X server (Xvfb) to open the window on";
         ASSERT_EQ(openingResult, 0) << "no window on a running X server";
-        resize(800, 600);
+        resize(screenWidth, screenHeight);
         lockScreen();
         std::fill(platform::screenPixels().begin(), platform::screenPixels().end(), black);
-        platform::markRowsChanged(0, 600);
+        platform::markRowsChanged(0, screenHeight);
         unlockScreen();
         settle();
     }
@@ -157,11 +163,11 @@ TEST_F(RealWindow, ShowsTheDrawnPixelsAtTheirPlacesAlsoAtTwiceTheSize) {
     drawMarks();
     unlockScreen();
     for (const int scale : {1, 2}) {
-        resize(800 * scale, 600 * scale);
+        resize(screenWidth * scale, screenHeight * scale);
         settle();
         const WindowImage shown;
-        ASSERT_EQ(shown.width(), 800 * scale);
-        ASSERT_EQ(shown.height(), 600 * scale);
+        ASSERT_EQ(shown.width(), screenWidth * scale);
+        ASSERT_EQ(shown.height(), screenHeight * scale);
         for (const Mark& m : corners) {
             for (const int d : {0, scale - 1}) {
                 EXPECT_EQ(shown.at(m.x * scale + d, m.y * scale + d), m.colour)
@@ -219,7 +225,7 @@ Extent shownExtent(const WindowImage& shown) {
 TEST_F(RealWindow, KeepsTheShapeAtEveryWindowSize) {
     lockScreen();
     std::fill(platform::screenPixels().begin(), platform::screenPixels().end(), white);
-    platform::markRowsChanged(0, 600);
+    platform::markRowsChanged(0, screenHeight);
     unlockScreen();
     struct Size {
         int width;
@@ -234,9 +240,9 @@ TEST_F(RealWindow, KeepsTheShapeAtEveryWindowSize) {
         const WindowImage shown;
         ASSERT_EQ(shown.width(), window.width);
         ASSERT_EQ(shown.height(), window.height);
-        const bool wide = window.width * 600 > window.height * 800;
-        const int width = wide ? window.height * 800 / 600 : window.width;
-        const int height = wide ? window.height : window.width * 600 / 800;
+        const bool wide = window.width * screenHeight > window.height * screenWidth;
+        const int width = wide ? window.height * screenWidth / screenHeight : window.width;
+        const int height = wide ? window.height : window.width * screenHeight / screenWidth;
         const Extent e = shownExtent(shown);
         EXPECT_NEAR(e.width, width, 1);
         EXPECT_NEAR(e.height, height, 1);
@@ -250,7 +256,7 @@ void pushWindowEvent(SDL_WindowEventID id);
 TEST_F(RealWindow, NeverShowsTheScreenWhileItIsLocked) {
     lockScreen();
     drawMarks();
-    drawLine(0, 300, 799, 300, white);  // locks and unlocks inside the lock
+    drawLine(0, 300, screenWidth - 1, 300, white);  // locks and unlocks inside the lock
     pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     settle();
     EXPECT_EQ(WindowImage().at(blockX, blockY), black) << "shown by an exposure or an inner unlock";
@@ -393,16 +399,16 @@ TEST_F(RealWindow, FullScreenAndBackShowsEveryPixelOfTheScreenAgain) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(platform::sdl::window(), &width, &height);
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
+    EXPECT_EQ(width, screenWidth);
+    EXPECT_EQ(height, screenHeight);
     const WindowImage shown;
-    ASSERT_EQ(shown.width(), 800);
-    ASSERT_EQ(shown.height(), 600);
+    ASSERT_EQ(shown.width(), screenWidth);
+    ASSERT_EQ(shown.height(), screenHeight);
     const std::span<const std::uint32_t> screen = platform::screenPixels();
     int differing = 0;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x)
-            differing += shown.at(x, y) != (black | screen[std::size_t(y) * 800 + x]);
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x)
+            differing += shown.at(x, y) != (black | screen[std::size_t(y) * screenWidth + x]);
     }
     EXPECT_EQ(differing, 0) << "pixels of the window that differ from the screen";
 }
