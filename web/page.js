@@ -88,10 +88,12 @@ window.addEventListener('unhandledrejection', (event) => onUncaught(event, event
 
 // ---- Fetching the game's files -------------------------------------------------------
 
+// Unpacked while it arrives, so that the unpacking hides behind the fetch.
+const PICTURE_FILE = { name: PACKED_PICTURES, what: "The game's picture file", unpacker: pictureUnpacker() };
 const GAME_FILES = [
   { name: 'balloons.js', what: "The game's script" },
   { name: 'balloons.wasm', what: "The game's code" },
-  { name: PACKED_PICTURES, what: "The game's picture file" },
+  PICTURE_FILE,
 ];
 // How long the title and the line of keys stay over the picture once the race is on.
 const LINES_SHOWN_MS = 4000;
@@ -123,7 +125,7 @@ const progress = {
 class LoadFailure extends Error {}
 
 // One file's bytes, counted as they arrive; a failure is a LoadFailure saying why.
-async function fetchGameFile({ name, what }) {
+async function fetchGameFile({ name, what, unpacker }) {
   const controller = new AbortController();
   let stalled = false;
   let timer = 0;
@@ -168,6 +170,7 @@ async function fetchGameFile({ name, what }) {
       if (chunk.done) break;
       waitForMore();
       chunks.push(chunk.value);
+      if (unpacker) unpacker.feed(chunk.value);
       state.received += chunk.value.length;
       progress.show();
     }
@@ -263,7 +266,7 @@ async function startGame() {
   if (typeof WebAssembly !== 'object') {
     throw new LoadFailure('This browser cannot run the game: it has no WebAssembly.');
   }
-  const [script, code, packedPictures] = await Promise.all(GAME_FILES.map(fetchGameFile));
+  const [script, code] = await Promise.all(GAME_FILES.map(fetchGameFile));
   let compiled;
   try {
     compiled = await WebAssembly.compile(code);
@@ -274,7 +277,7 @@ async function startGame() {
   }
   let pictures;
   try {
-    pictures = await unpackPictures(packedPictures);
+    pictures = await PICTURE_FILE.unpacker.finish();
   } catch (error) {
     console.error(`${PACKED_PICTURES}:`, error);
     throw new LoadFailure(`The game's picture file (${PACKED_PICTURES}) is damaged: it does not unpack. ` +

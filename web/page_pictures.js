@@ -1,15 +1,32 @@
 // The game's pictures, as pack_pictures.cjs packed them at build time (it says how):
-// unpacked by the browser's own gzip stream from the bytes the page fetched, their rows
+// unpacked by the browser's own gzip stream while the packed bytes arrive, their rows
 // added up again, then put where the game reads them before it starts.
 'use strict';
 
 const PACKED_PICTURES = 'balloons.pictures';
 
-// The unpacked pictures of the packed file's bytes, as [{name, bytes}]; rejects when the
-// bytes are not a whole packed file.
-async function unpackPictures(packed) {
-  const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  const bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
+// Takes the packed file's bytes piece by piece as they arrive (feed); finish() gives the
+// pictures as [{name, bytes}], or rejects when the bytes were not a whole packed file.
+function pictureUnpacker() {
+  const stream = new DecompressionStream('gzip');
+  const writer = stream.writable.getWriter();
+  const unpacked = new Response(stream.readable).arrayBuffer();
+  // A file that fails to arrive is said by the fetch; one that does not unpack, by finish.
+  const ignore = () => {};
+  unpacked.catch(ignore);
+  return {
+    feed(chunk) {
+      writer.write(chunk).catch(ignore);
+    },
+    async finish() {
+      writer.close().catch(ignore);
+      return splitPictures(new Uint8Array(await unpacked));
+    },
+  };
+}
+
+// The pictures of the unpacked bytes: the index, then each file with its rows added up.
+function splitPictures(bytes) {
   const view = new DataView(bytes.buffer);
   const indexLength = view.getUint32(0, true);
   const index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + indexLength)));

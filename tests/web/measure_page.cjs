@@ -28,18 +28,40 @@ function pageWeight(folder) {
 }
 
 // From the start of the navigation to the second frame shown: the first is the black
-// screen that opening the display shows, the second the race's first.
+// screen that opening the display shows, the second the race's first.  Each first visit
+// is made in a fresh browser context, with nothing kept from before; each second visit
+// follows a first in the same context, with what the page keeps for playing offline.
+async function timeToFirstFrame(context, address, line) {
+  const page = await openPage(context, 'about:blank');
+  if (line) await page.emulateNetworkConditions(line);
+  await page.goto(address, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.framesShown >= 2, { polling: 'raf', timeout: 30000 });
+  const time = await page.evaluate(() => performance.now());
+  await page.close();
+  return time;
+}
+
+// The line from the machine itself, and one of 20 Mbit/s with 20 ms each way, as a good
+// home or mobile connection gives.
+const LINES = { 'this machine': null, '20 Mbit/s': { download: 2.5e6, upload: 1e6, latency: 20 } };
+
 async function loadToFirstFrame(browser, address) {
-  const times = [];
-  for (let i = 0; i < LOADS; ++i) {
-    const page = await openPage(browser, address);
-    await page.waitForFunction(() => window.Module && Module.framesShown >= 2, { polling: 'raf', timeout: 10000 });
-    times.push(await page.evaluate(() => performance.now()));
-    await page.close();
+  for (const [lineName, line] of Object.entries(LINES)) {
+    const visits = { first: [], second: [] };
+    for (let i = 0; i < LOADS; ++i) {
+      const context = await browser.createBrowserContext();
+      visits.first.push(await timeToFirstFrame(context, address, line));
+      // Once the site is kept, the second visit comes from it.
+      await sleep(1000);
+      visits.second.push(await timeToFirstFrame(context, address, line));
+      await context.close();
+    }
+    for (const [visit, times] of Object.entries(visits)) {
+      times.sort((a, b) => a - b);
+      console.log(`load to first frame over ${lineName}, ${visit} visit: median ${times[LOADS >> 1].toFixed(0)} ms ` +
+                  `of ${LOADS} loads (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+    }
   }
-  times.sort((a, b) => a - b);
-  console.log(`load to first frame: median ${times[LOADS >> 1].toFixed(0)} ms of ${LOADS} loads ` +
-              `(${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
 }
 
 async function frameRate(browser, address) {

@@ -93,6 +93,9 @@ async function caseNewBuildReplacesOld(session, args) {
       const files = fs.readdirSync(site).filter((name) => name !== 'service_worker.js').map((name) => path.join(site, name));
       childProcess.execFileSync(process.execPath, [path.join(WEB_SOURCES, 'make_service_worker.cjs'),
         path.join(WEB_SOURCES, 'service_worker.js'), path.join(site, 'service_worker.js'), ...files]);
+      // The server tells files apart by their times to the second: the new ones are later.
+      const later = new Date(Date.now() + 5000);
+      for (const name of ['page.js', 'service_worker.js']) fs.utimesSync(path.join(site, name), later, later);
       await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
       const after = await poll(async () => {
         const kept = await siteKept(page);
