@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace platform::sdl::x11 {
@@ -18,10 +17,11 @@ int noteAttachFailure(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Pixels that only this process, at this moment, would write.
+// Pixels that only this process, at this moment, would write; never 0, which the
+// generator would keep.
 std::uint32_t patternSeed() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::uint32_t(ticks) ^ (std::uint32_t(getpid()) * 2654435761u) ^ 0x9E3779B9u;
+    return (std::uint32_t(ticks) ^ (std::uint32_t(getpid()) * 2654435761u)) | 1u;
 }
 
 std::uint32_t nextPattern(std::uint32_t& state) {
