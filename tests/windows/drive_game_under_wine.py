@@ -365,7 +365,8 @@ def main():
                           ("xwd", "x11-apps")):
         driver.need_tool(tool, package)
     failed = []
-    with driver.Display() as display:
+    desktop = f"{driver.DESKTOP_WIDTH}x{driver.DESKTOP_HEIGHT}x24"
+    with driver.Display(screens=(desktop,)) as display:
         wine_env = wine_environment(display.env)
         # One server for every case, kept running between them, and stopped at the end.  A
         # server already running for the prefix goes first: Wine's desktop, which its first
