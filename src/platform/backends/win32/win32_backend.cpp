@@ -9,6 +9,7 @@
 #include "game_window.h"
 #include "report_box.h"
 #include "win32_clock.h"
+#include "xinput_pads.h"
 
 namespace platform::backend {
 namespace {
@@ -24,10 +25,12 @@ bool openWindow(std::string_view title) {
     window = win32::openGameWindow(title);
     if (window == nullptr) return false;
     win32::startFineTimer();
+    win32::openGamepads();
     return true;
 }
 
 void closeWindow() {
+    win32::closeGamepads();
     win32::closeGameWindow();
     win32::stopFineTimer();
     window = nullptr;
@@ -46,6 +49,7 @@ void pumpEvents() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
+    win32::pollGamepads();
 }
 
 }  // namespace platform::backend
