@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Figures of the page as a visitor meets it, in Debian's headless Chromium: what it weighs,
 // how long a load takes to its first frame of the race, and the frame rate it holds; and,
-// with --screenshot FILE, a picture of the page in the middle of a race.
+// with --screenshot FILE, a picture of the page in the middle of a race, and with
+// --phone-screenshots DIR, the page on a phone held both ways.
 //
-//     measure_page.cjs --page <built page folder> [--screenshot docs/web.png]
+//     measure_page.cjs --page <built page folder> [--screenshot docs/web.png] [--phone-screenshots docs]
 'use strict';
 
 const fs = require('node:fs');
@@ -92,17 +93,37 @@ async function screenshot(browser, address, file) {
   await page.close();
 }
 
+// The page on a phone with a touch screen, held sideways and upright, a few seconds into
+// a race: phone-landscape.png and phone-portrait.png in the folder.
+async function phoneScreenshots(browser, address, folder) {
+  const phones = {
+    'phone-landscape.png': { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true },
+    'phone-portrait.png': { width: 390, height: 844, isMobile: true, hasTouch: true },
+  };
+  for (const [name, viewport] of Object.entries(phones)) {
+    const page = await openPage(browser, 'about:blank');
+    await page.setViewport(viewport);
+    await page.goto(address, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.framesShown >= 240, { timeout: 10000 });
+    const file = path.join(folder, name);
+    await page.screenshot({ path: file });
+    console.log(`screenshot of the page on a phone: ${file}`);
+    await page.close();
+  }
+}
+
 async function main() {
   const args = {};
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
-  if (!args.page) throw new Error('usage: measure_page.cjs --page DIR [--screenshot FILE]');
+  if (!args.page) throw new Error('usage: measure_page.cjs --page DIR [--screenshot FILE] [--phone-screenshots DIR]');
   const folder = path.resolve(args.page);
   pageWeight(folder);
   await withSession(folder, async ({ browser, address }) => {
     await loadToFirstFrame(browser, address);
     await frameRate(browser, address);
     if (args.screenshot) await screenshot(browser, address, path.resolve(args.screenshot));
+    if (args['phone-screenshots']) await phoneScreenshots(browser, address, path.resolve(args['phone-screenshots']));
   });
 }
 
