@@ -16,6 +16,7 @@ constexpr const char* help =
     "\n"
     "  Up, Down (or keypad 8, 2)   rise and sink while held\n"
     "  Escape                      ends the race; after a win, any key ends the game\n"
+    "  A gamepad: d-pad or left stick to rise and sink, Back to end the race, A after a win\n"
     "\n"
     "  --help                      prints this and ends\n"
     "  --version                   prints the version and ends\n";
