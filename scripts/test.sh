@@ -59,9 +59,11 @@ if scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix wine64 wine nsis google
     trap 'wineserver -k 2>/dev/null || true' EXIT
     cmake --preset windows -DBALLOONS_TESTS=ON -DBALLOONS_BENCH=ON >/dev/null
     cmake --build --preset windows -j"$jobs"
-    ctest --preset windows -j"$jobs" -L wine
+    ctest --preset windows -j"$jobs" -L wine -E wine.game_in_a_window
     (cd build/windows/bench && wine balloons_bench.exe --benchmark_min_time=0.01)
-    wineserver -k
+    # Last, since it starts the server afresh in its own X display.
+    ctest --preset windows -R wine.game_in_a_window
+    wineserver -k 2>/dev/null || true
     trap - EXIT
 elif [[ ${CI:-} == true ]]; then
     echo "CI builds and tests the game for Windows: MinGW-w64, Wine and NSIS must install" >&2
