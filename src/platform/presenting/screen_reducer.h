@@ -2,7 +2,8 @@
 // colour of the screen pixels under it, each weighed by the share of the picture pixel it
 // covers (to 1/256 of a screen pixel's width and height).  A line one pixel thin keeps its
 // share of every picture pixel it crosses, instead of vanishing between the pixels a
-// sharp reduction would pick.  The picture's words are 0xFFRRGGBB, row after row.
+// sharp reduction would pick.  Each byte but the top one is averaged on its own, so the
+// picture's words keep the screen's byte order, whichever it is, with the top byte 0xFF.
 //
 // The weights are worked out once per size; a reduction reads every screen pixel once
 // per picture column it lies under (once or twice) and allocates nothing.

@@ -1,6 +1,9 @@
 #include "canvas_presenter.h"
 
 #include <emscripten.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -24,13 +27,12 @@ constexpr std::uint32_t canvasWord(std::uint32_t pixel) {
 static_assert(canvasWord(0x00112233u) == 0xFF332211u);
 
 constexpr std::size_t screenWords = std::size_t{screenWidth} * screenHeight;
-// The last frame shown, kept for showing again at another size, also once the screen
-// has closed.
+// The last frame shown, in the canvas's order: what the canvas takes at the game's own
+// size, what is reduced for a smaller one, and what is shown again at a new size, also
+// once the screen has closed.
 std::array<std::uint32_t, screenWords> lastFrame;
-// The rows in the canvas's order, converted here and handed to the canvas from here.
-std::array<std::uint32_t, screenWords> canvasPixels;
-// The screen reduced, before it is converted.
-std::array<std::uint32_t, screenWords> reducedPixels;
+// The last frame reduced, for a canvas smaller than the game's size.
+std::array<std::uint32_t, screenWords> reducedFrame;
 presenting::ScreenReducer reducer;
 bool attached = false;
 
@@ -54,12 +56,7 @@ EM_JS(int, attachCanvas, (const std::uint32_t* frame, int width, int height), {
             const bytes = new Uint8Array(w * h * 4);
             for (let row = 0; row < h; ++row) {
                 const from = frame + ((y + row) * width + x) * 4;
-                for (let i = 0; i < w * 4; i += 4) {
-                    bytes[row * w * 4 + i] = HEAPU8[from + i + 2];
-                    bytes[row * w * 4 + i + 1] = HEAPU8[from + i + 1];
-                    bytes[row * w * 4 + i + 2] = HEAPU8[from + i];
-                    bytes[row * w * 4 + i + 3] = 255;
-                }
+                bytes.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
             }
             return bytes;
         },
@@ -94,8 +91,20 @@ EM_JS(void, putRows, (const std::uint32_t* pixels, int width, int height, int be
 });
 // clang-format on
 
+// Four pixels at a time where the vectors are there: each word's red and blue bytes
+// swapped and its alpha byte set.
 void convert(const std::uint32_t* from, std::size_t count, std::uint32_t* to) {
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const v128_t pixels = wasm_v128_load(from + i);
+        const v128_t swapped =
+            wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + i, wasm_v128_or(swapped, opaque));
+    }
+#endif
+    for (; i < count; ++i)
         to[i] = canvasWord(from[i]);
 }
 
@@ -104,16 +113,13 @@ void showLastFrame(int begin, int end) {
     std::array<int, 2> size{};
     askPictureSize(size.data());
     if (size[0] >= screenWidth && size[1] >= screenHeight) {
-        const std::size_t from = std::size_t(begin) * screenWidth;
-        convert(&lastFrame[from], std::size_t(end - begin) * screenWidth, &canvasPixels[from]);
-        putRows(canvasPixels.data(), screenWidth, screenHeight, begin, end);
+        putRows(lastFrame.data(), screenWidth, screenHeight, begin, end);
         return;
     }
     if (size[0] != reducer.width() || size[1] != reducer.height()) reducer.resize(size[0], size[1]);
     const std::size_t words = std::size_t(reducer.width()) * std::size_t(reducer.height());
-    reducer.reduce(lastFrame, std::span(reducedPixels).first(words));
-    convert(reducedPixels.data(), words, canvasPixels.data());
-    putRows(canvasPixels.data(), reducer.width(), reducer.height(), 0, reducer.height());
+    reducer.reduce(lastFrame, std::span(reducedFrame).first(words));
+    putRows(reducedFrame.data(), reducer.width(), reducer.height(), 0, reducer.height());
 }
 
 }  // namespace
@@ -128,7 +134,7 @@ bool attachPresenter() {
 void showScreen(std::span<const std::uint32_t> screen, int begin, int end) {
     if (!attached) return;
     const std::size_t from = std::size_t(begin) * screenWidth;
-    std::copy_n(&screen[from], std::size_t(end - begin) * screenWidth, &lastFrame[from]);
+    convert(&screen[from], std::size_t(end - begin) * screenWidth, &lastFrame[from]);
     showLastFrame(begin, end);
 }
 
