@@ -384,7 +384,230 @@ async function caseCanvasFillsPage({ browser, address }) {
   check(unlike === 0, `${unlike} of the page's pixels differ from the game's pixel they show`);
 }
 
+// ---- Small windows -------------------------------------------------------------------
+
+// The picture reduced by averaging: each pixel of a width x height picture the mean of
+// the picture's pixels it covers, each weighed by the share of it that it covers.
+function averagedReduction(image, width, height) {
+  const out = Buffer.alloc(3 * width * height);
+  const stepX = image.width / width;
+  const stepY = image.height / height;
+  for (let y = 0; y < height; ++y) {
+    const fromY = y * stepY;
+    const toY = fromY + stepY;
+    for (let x = 0; x < width; ++x) {
+      const fromX = x * stepX;
+      const toX = fromX + stepX;
+      const sum = [0, 0, 0];
+      for (let sy = Math.floor(fromY); sy < toY; ++sy) {
+        const high = Math.min(toY, sy + 1) - Math.max(fromY, sy);
+        for (let sx = Math.floor(fromX); sx < toX; ++sx) {
+          const wide = Math.min(toX, sx + 1) - Math.max(fromX, sx);
+          const pixel = image.pixel(sx, sy);
+          for (let c = 0; c < 3; ++c) sum[c] += wide * high * pixel[c];
+        }
+      }
+      for (let c = 0; c < 3; ++c) out[3 * (y * width + x) + c] = Math.round(sum[c] / (stepX * stepY));
+    }
+  }
+  return { width, height, rgb: out, pixel(x, y) { const i = 3 * (y * width + x); return [out[i], out[i + 1], out[i + 2]]; } };
+}
+
+// The canvas as the page shows it, nothing over it.
+async function shownPicture(page) {
+  await page.evaluate(() => {
+    for (const element of document.querySelectorAll('header, footer, #ending, #loading, #give-up')) {
+      element.style.visibility = 'hidden';
+    }
+  });
+  const box = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
+  return decodePng(await page.screenshot({ clip: { x: box.x, y: box.y, width: box.width, height: box.height } }));
+}
+
+// A phone upright and a small window show the last frame of a race reduced by averaging:
+// compared with an averaged reduction of the frame as shown at 1 x, the gauge's lines at
+// the left edge and the whole picture keep their brightness, where dropping pixels would
+// lose or double them.
+async function caseSmallWindowsKeepGaugeLines({ browser, address }) {
+  const page = await openPage(browser, address);
+  await poll(() => page.evaluate(() => window.Module && Module.framesShown >= 60), 10000, 'a second of the race');
+  await page.keyboard.press('Escape');
+  await waitForExit(page, 5000);
+  // A window that shows the picture at 1 x.
+  const around = await page.evaluate(() => {
+    const area = document.getElementById('screen').parentElement.getBoundingClientRect();
+    return { width: innerWidth - area.width, height: innerHeight - area.height };
+  });
+  await page.setViewport({ width: WIDTH + around.width, height: HEIGHT + around.height });
+  await sleep(300);
+  const whole = await shownPicture(page);
+  check(whole.width === WIDTH && whole.height === HEIGHT, `the picture is ${whole.width} x ${whole.height} at 1 x`);
+  const problems = [];
+  for (const [width, height] of [[390, 844], [500, 375]]) {
+    await page.setViewport({ width, height });
+    await poll(async () => (await page.$eval('#screen', (canvas) => {
+      const box = canvas.getBoundingClientRect();
+      return box.right <= innerWidth + 1 && box.bottom <= innerHeight + 1;
+    })), 2000, `the picture to fit a window of ${width} x ${height}`);
+    await sleep(500);
+    const shot = await shownPicture(page);
+    const want = averagedReduction(whole, shot.width, shot.height);
+    const gaugeColumns = Math.ceil((40 * shot.width) / WIDTH);
+    let gaugeDifference = 0;
+    let gaugeCount = 0;
+    let far = 0;
+    for (let y = 0; y < shot.height; ++y) {
+      for (let x = 0; x < shot.width; ++x) {
+        const got = shot.pixel(x, y);
+        const expected = want.pixel(x, y);
+        const difference = Math.max(...got.map((g, c) => Math.abs(g - expected[c])));
+        if (difference > 3) ++far;
+        if (x < gaugeColumns) {
+          gaugeDifference += difference;
+          ++gaugeCount;
+        }
+      }
+    }
+    const gaugeMean = gaugeDifference / gaugeCount;
+    const farShare = far / (shot.width * shot.height);
+    console.log(`${width} x ${height}: picture ${shot.width} x ${shot.height}; the gauge's columns differ from ` +
+                `the averaged reduction by ${gaugeMean.toFixed(2)} levels on average; ` +
+                `${(100 * farShare).toFixed(2)}% of all pixels by more than 3`);
+    if (gaugeMean > 1 || farShare > 0.005) problems.push(`${width} x ${height}: the picture is not the averaged reduction`);
+  }
+  check(problems.length === 0, problems.join('\n'));
+}
+
+// ---- Winning, honestly ---------------------------------------------------------------
+
+const GAUGE_ROW_OFFSET = 85;
+const TOP_ROW = -99;
+const BOTTOM_ROW = 501;
+
+// The lit length of each even gauge row, as checkWindGauge reads it, from a strip of the
+// canvas's left edge.
+function gaugeLengths(strip) {
+  const lengths = new Map();
+  for (let row = 0; row < HEIGHT - 1; row += 2) {
+    let lit = 0;
+    while (lit < 40) {
+      const share = brightening(strip, lit, row);
+      if (share === null || share <= 0.35) break;
+      ++lit;
+    }
+    lengths.set(row, lit);
+  }
+  return lengths;
+}
+
+// The player's distance that fits the gauge best, near a guess.
+function distanceOfGauge(lengths, guess) {
+  let best = guess;
+  let bestFit = -1;
+  for (let distance = guess - 60; distance <= guess + 300; distance += 2) {
+    let fit = 0;
+    for (const [row, lit] of lengths) {
+      const wind = roundHalfAway(32 * Math.abs(Math.sin(distance / 1000 + (row - GAUGE_ROW_OFFSET) / 100)));
+      if (Math.abs(lit - (wind + 1)) <= 1) ++fit;
+    }
+    if (fit > bestFit) [best, bestFit] = [distance, fit];
+  }
+  return best;
+}
+
+// The balloon top nearest to `top` where the wind blows hardest at that distance:
+// distance / 1000 + y / 100 = pi / 2 + k pi.
+function strongestWindTop(distance, top) {
+  let best = null;
+  for (let k = -5; k < 20; ++k) {
+    const y = 100 * (Math.PI / 2 + k * Math.PI - distance / 1000);
+    if (y < TOP_ROW + 20 || y > BOTTOM_ROW - 20) continue;
+    if (best === null || Math.abs(y - top) < Math.abs(best - top)) best = y;
+  }
+  return best;
+}
+
+// Plays as a player who keeps to the height where the gauge shows the strongest wind: the
+// cheapest honest way to a win, as the player reads the race off the screen and steers it
+// with the arrow keys alone.  Returns once the game waits for a key on the victory screen.
+async function winByRidingTheStrongestWind(page, balloon, timeoutMs) {
+  const started = Date.now();
+  let distance = 0;
+  let held = null;
+  let last = null;
+  const hold = async (key) => {
+    if (held === key) return;
+    if (held) await page.keyboard.up(held);
+    if (key) await page.keyboard.down(key);
+    held = key;
+  };
+  for (;;) {
+    if (await page.evaluate(() => document.getElementById('loading').classList.contains('prompt'))) break;
+    await checkStillRunning(page);
+    check(Date.now() - started < timeoutMs, `no win after ${timeoutMs / 1000} s of riding the strongest wind`);
+    const frames = await page.evaluate(() => Module.framesShown);
+    const gauge = await readCanvas(page, 0, 0, 41, HEIGHT);
+    const strip = await readCanvas(page, PLAYER_COLUMN, 0, balloon.width, HEIGHT);
+    const top = playerBalloonTop({ pixel: (x, y) => strip.pixel(x - PLAYER_COLUMN, y) }, balloon);
+    distance = distanceOfGauge(gaugeLengths(gauge), distance);
+    const target = strongestWindTop(distance, top);
+    const speed = last && frames > last.frames ? (top - last.top) / (frames - last.frames) : 0;
+    last = { top, frames };
+    // Head for the target at a speed that the damping can stop in time.
+    const wanted = Math.max(-10, Math.min(10, (target - top) / 15));
+    await hold(speed < wanted - 0.5 ? 'ArrowDown' : speed > wanted + 0.5 ? 'ArrowUp' : null);
+  }
+  await hold(null);
+  return (Date.now() - started) / 1000;
+}
+
+// The trophy on the canvas as the page lays it out, in the page's pixels.
+const TROPHY = { left: 277, top: 147, right: 523, bottom: 453 };
+async function trophyOnPage(page) {
+  const box = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
+  const scale = box.width / WIDTH;
+  return { left: box.x + TROPHY.left * scale, top: box.y + TROPHY.top * scale,
+           right: box.x + TROPHY.right * scale, bottom: box.y + TROPHY.bottom * scale };
+}
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const boxOf = (page, selector) => page.$eval(selector, (element) => element.getBoundingClientRect().toJSON());
+
+// After a win the page says so, below the trophy, and neither its word that a key is
+// wanted nor its box at the end covers any of the trophy.
+async function caseWinIsSaidClearOfTheTrophy({ browser, address }, args) {
+  const balloon = readBmp(path.join(args.pictures, 'b0.bmp'));
+  const trophy = readBmp(path.join(args.pictures, 'trophy.bmp'));
+  const page = await openPage(browser, address);
+  await page.setViewport({ width: WIDTH, height: HEIGHT });
+  await waitForRaceTime(page, 0);
+  const took = await winByRidingTheStrongestWind(page, balloon, 150000);
+  const frame = await readCanvas(page, TROPHY.left, TROPHY.top, trophy.width, trophy.height);
+  let drawn = 0;
+  let same_ = 0;
+  for (let y = 0; y < trophy.height; ++y) {
+    for (let x = 0; x < trophy.width; ++x) {
+      if (same(trophy.pixel(x, y), KEY_COLOUR)) continue;
+      ++drawn;
+      if (same(trophy.pixel(x, y), frame.pixel(x, y))) ++same_;
+    }
+  }
+  check(same_ > 0.9 * drawn, `the trophy is not on the canvas (${same_} of ${drawn} of its pixels)`);
+  const onPage = await trophyOnPage(page);
+  const prompt = await boxOf(page, '#loading');
+  check(!overlaps(prompt, onPage), `the word that a key is wanted covers the trophy: ${JSON.stringify(prompt)}`);
+  await sleep(2500);
+  await page.keyboard.press('Space');
+  const end = await waitForExit(page, 3000);
+  check(end.status === 0 && end.ending === 'You won the race!', `after the win the page says '${end.ending}'`);
+  const ending = await boxOf(page, '#ending');
+  check(!overlaps(ending, onPage), `the end box ${JSON.stringify(ending)} covers the trophy ${JSON.stringify(onPage)}`);
+  check(ending.bottom <= HEIGHT && ending.left >= 0 && ending.right <= WIDTH, 'the end box leaves the window');
+  console.log(`won in ${took.toFixed(0)} s of riding the strongest wind; the page says '${end.ending}' clear of the trophy`);
+}
+
 const CASES = {
+  small_windows_keep_gauge_lines: caseSmallWindowsKeepGaugeLines,
+  win_is_said_clear_of_the_trophy: caseWinIsSaidClearOfTheTrophy,
   first_frames: caseFirstFrames,
   arrow_keys_steer: caseArrowKeysSteer,
   escape_ends_race: caseEscapeEndsRace,
