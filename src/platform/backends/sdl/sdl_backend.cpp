@@ -159,7 +159,8 @@ using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
 Window createWindowOnNamedScreen(const std::string& title) {
     Window window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    platform::screenWidth, platform::screenHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_HIDDEN));
     if (!window || platform::sdl::isOnNamedScreen(window.get())) return window;
     ::Display* x = platform::sdl::x11WindowOf(window.get())->display;
     window.reset();
@@ -173,7 +174,6 @@ Window createWindowOnNamedScreen(const std::string& title) {
     }
     SDL_SetWindowTitle(window.get(), title.c_str());
     SDL_SetWindowResizable(window.get(), SDL_TRUE);
-    SDL_ShowWindow(window.get());
     return window;
 }
 
@@ -339,6 +339,9 @@ bool openWindow(std::string_view title) {
     if (!d.window) return false;
     d.presenter = sdl::Presenter::create(d.window.get());
     if (!d.presenter) return false;
+    // Shown only now: trying a renderer may make the window anew, and a player would see
+    // the first one flash up and vanish.
+    SDL_ShowWindow(d.window.get());
     SDL_StopTextInput();
     watchForDestruction(d.window.get());
     display = std::move(d);
