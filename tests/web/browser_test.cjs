@@ -343,14 +343,15 @@ const toggleFullScreen = async (page) => {
   await page.keyboard.up('Alt');
 };
 
-// Whatever the page's size, the canvas is the largest 4:3 rectangle between the title
-// and the line of keys, centred; at twice the game's size every pixel of the game is a
-// sharp 2 x 2 square of the same colour.  Alt+Enter takes the page to full screen and back.
+// Whatever the page's size, the canvas is the largest 4:3 rectangle of the page, centred,
+// and at least 1 x in a window of the game's size or larger; at twice the game's size
+// every pixel of the game is a sharp 2 x 2 square of the same colour.  Alt+Enter takes the
+// page to full screen and back.
 async function caseCanvasFillsPage({ browser, address }) {
   const page = await openPage(browser, address);
   await waitForRaceTime(page, 0);
   const problems = [];
-  for (const [width, height] of [[1000, 700], [700, 1000], [1111, 555], [1600, 1264]]) {
+  for (const [width, height] of [[1000, 700], [700, 1000], [1111, 555], [800, 600], [1024, 768], [1600, 1264]]) {
     await page.setViewport({ width, height });
     const box = await poll(async () => {
       const b = await canvasBox(page);
@@ -359,6 +360,8 @@ async function caseCanvasFillsPage({ browser, address }) {
     const where = `page ${width} x ${height}: canvas ${box.width} x ${box.height} at (${box.x}, ${box.y})`;
     if (box.width > box.areaWidth || box.height > box.areaHeight) problems.push(`${where} does not fit`);
     if (Math.abs(box.width * 3 - box.height * 4) > 4) problems.push(`${where} is not 4:3`);
+    // The title and the line of keys take no room from the race in a window of its size.
+    if (width >= WIDTH && height >= HEIGHT && box.width < WIDTH) problems.push(`${where} is smaller than 1 x`);
     if (Math.abs(2 * box.x + box.width - box.areaWidth) > 2 ||
         Math.abs(2 * box.y + box.height - box.areaHeight) > 2) problems.push(`${where} is not centred`);
   }
