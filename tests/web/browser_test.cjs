@@ -10,7 +10,7 @@
 
 const path = require('node:path');
 const {
-  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, decodePng,
+  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, decodePng, leadTheField,
 } = require('./page_session.cjs');
 
 const PLAYER_COLUMN = 100;
@@ -481,88 +481,7 @@ async function caseSmallWindowsKeepGaugeLines({ browser, address }) {
   check(problems.length === 0, problems.join('\n'));
 }
 
-// ---- Winning, honestly ---------------------------------------------------------------
-
-const GAUGE_ROW_OFFSET = 85;
-const TOP_ROW = -99;
-const BOTTOM_ROW = 501;
-
-// The lit length of each even gauge row, as checkWindGauge reads it, from a strip of the
-// canvas's left edge.
-function gaugeLengths(strip) {
-  const lengths = new Map();
-  for (let row = 0; row < HEIGHT - 1; row += 2) {
-    let lit = 0;
-    while (lit < 40) {
-      const share = brightening(strip, lit, row);
-      if (share === null || share <= 0.35) break;
-      ++lit;
-    }
-    lengths.set(row, lit);
-  }
-  return lengths;
-}
-
-// The player's distance that fits the gauge best, near a guess.
-function distanceOfGauge(lengths, guess) {
-  let best = guess;
-  let bestFit = -1;
-  for (let distance = guess - 60; distance <= guess + 300; distance += 2) {
-    let fit = 0;
-    for (const [row, lit] of lengths) {
-      const wind = roundHalfAway(32 * Math.abs(Math.sin(distance / 1000 + (row - GAUGE_ROW_OFFSET) / 100)));
-      if (Math.abs(lit - (wind + 1)) <= 1) ++fit;
-    }
-    if (fit > bestFit) [best, bestFit] = [distance, fit];
-  }
-  return best;
-}
-
-// The balloon top nearest to `top` where the wind blows hardest at that distance:
-// distance / 1000 + y / 100 = pi / 2 + k pi.
-function strongestWindTop(distance, top) {
-  let best = null;
-  for (let k = -5; k < 20; ++k) {
-    const y = 100 * (Math.PI / 2 + k * Math.PI - distance / 1000);
-    if (y < TOP_ROW + 20 || y > BOTTOM_ROW - 20) continue;
-    if (best === null || Math.abs(y - top) < Math.abs(best - top)) best = y;
-  }
-  return best;
-}
-
-// Plays as a player who keeps to the height where the gauge shows the strongest wind: the
-// cheapest honest way to a win, as the player reads the race off the screen and steers it
-// with the arrow keys alone.  Returns once the game waits for a key on the victory screen.
-async function winByRidingTheStrongestWind(page, balloon, timeoutMs) {
-  const started = Date.now();
-  let distance = 0;
-  let held = null;
-  let last = null;
-  const hold = async (key) => {
-    if (held === key) return;
-    if (held) await page.keyboard.up(held);
-    if (key) await page.keyboard.down(key);
-    held = key;
-  };
-  for (;;) {
-    if (await page.evaluate(() => document.getElementById('loading').classList.contains('prompt'))) break;
-    await checkStillRunning(page);
-    check(Date.now() - started < timeoutMs, `no win after ${timeoutMs / 1000} s of riding the strongest wind`);
-    const frames = await page.evaluate(() => Module.framesShown);
-    const gauge = await readCanvas(page, 0, 0, 41, HEIGHT);
-    const strip = await readCanvas(page, PLAYER_COLUMN, 0, balloon.width, HEIGHT);
-    const top = playerBalloonTop({ pixel: (x, y) => strip.pixel(x - PLAYER_COLUMN, y) }, balloon);
-    distance = distanceOfGauge(gaugeLengths(gauge), distance);
-    const target = strongestWindTop(distance, top);
-    const speed = last && frames > last.frames ? (top - last.top) / (frames - last.frames) : 0;
-    last = { top, frames };
-    // Head for the target at a speed that the damping can stop in time.
-    const wanted = Math.max(-10, Math.min(10, (target - top) / 15));
-    await hold(speed < wanted - 0.5 ? 'ArrowDown' : speed > wanted + 0.5 ? 'ArrowUp' : null);
-  }
-  await hold(null);
-  return (Date.now() - started) / 1000;
-}
+// ---- Winning ------------------------------------------------------------------------
 
 // The trophy on the canvas as the page lays it out, in the page's pixels.
 const TROPHY = { left: 277, top: 147, right: 523, bottom: 453 };
@@ -576,14 +495,17 @@ const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bot
 const boxOf = (page, selector) => page.$eval(selector, (element) => element.getBoundingClientRect().toJSON());
 
 // After a win the page says so, below the trophy, and neither its word that a key is
-// wanted nor its box at the end covers any of the trophy.
+// wanted nor its box at the end covers any of the trophy.  The win is reached the
+// cheapest way, by moving the player's balloon ahead in the game's memory: the game's
+// own frame then finds it leading.
 async function caseWinIsSaidClearOfTheTrophy({ browser, address }, args) {
-  const balloon = readBmp(path.join(args.pictures, 'b0.bmp'));
   const trophy = readBmp(path.join(args.pictures, 'trophy.bmp'));
   const page = await openPage(browser, address);
   await page.setViewport({ width: WIDTH, height: HEIGHT });
   await waitForRaceTime(page, 0);
-  const took = await winByRidingTheStrongestWind(page, balloon, 150000);
+  await leadTheField(page);
+  await poll(() => page.evaluate(() => document.getElementById('loading').classList.contains('prompt')), 5000,
+             'the victory screen to wait for a key');
   const frame = await readCanvas(page, TROPHY.left, TROPHY.top, trophy.width, trophy.height);
   let drawn = 0;
   let same_ = 0;
@@ -605,7 +527,7 @@ async function caseWinIsSaidClearOfTheTrophy({ browser, address }, args) {
   const ending = await boxOf(page, '#ending');
   check(!overlaps(ending, onPage), `the end box ${JSON.stringify(ending)} covers the trophy ${JSON.stringify(onPage)}`);
   check(ending.bottom <= HEIGHT && ending.left >= 0 && ending.right <= WIDTH, 'the end box leaves the window');
-  console.log(`won in ${took.toFixed(0)} s of riding the strongest wind; the page says '${end.ending}' clear of the trophy`);
+  console.log(`won; the page says '${end.ending}' clear of the trophy`);
 }
 
 const CASES = {

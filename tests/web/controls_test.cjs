@@ -7,7 +7,7 @@
 'use strict';
 
 const path = require('node:path');
-const { Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp } = require('./page_session.cjs');
+const { Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, leadTheField } = require('./page_session.cjs');
 const { playerBalloonTop, waitForRaceTime, waitForExit, checkStillRunning } = require('./browser_test.cjs');
 
 // A phone held sideways and upright, with a touch screen.
@@ -121,37 +121,6 @@ async function caseGiveUpControlEndsRace({ browser, address }) {
   check(end.status === 0, `the give-up button ended the game with status ${end.status}`);
   check(end.ending === 'You gave up the race.', `the page says '${end.ending}' at the end`);
   console.log(`the give-up button ended the race; the page says '${end.ending}'`);
-}
-
-// The cheapest honest way to a win, a hook of this test's alone: the race's state is found
-// in the game's memory (the frame counter, the scroll, 12 racers, the place, then the
-// unused racer 0 all zeros and every racer within the playfield's height), and the player's
-// balloon is moved far ahead of the field, as the native tests do.  The game itself then
-// wins on its next frame and shows the victory screen; nothing of the page is changed.
-const RACER_BYTES = 40;
-async function leadTheField(page) {
-  const found = await page.evaluate((racerBytes) => {
-    const heap = Module.HEAPU8.buffer;
-    const ints = new Int32Array(heap);
-    const doubles = new Float64Array(heap);
-    for (let at = 0; at + 16 + 13 * racerBytes < heap.byteLength; at += 8) {
-      const i = at >> 2;
-      if (ints[i + 2] !== 12 || ints[i + 3] < 1 || ints[i + 3] > 12 || ints[i] < 1) continue;
-      let zeros = true;
-      for (let k = 0; k < racerBytes / 4; ++k) zeros = zeros && ints[i + 4 + k] === 0;
-      if (!zeros) continue;
-      let inside = true;
-      for (let r = 1; r <= 12; ++r) {
-        const y = doubles[(at + 16 + r * racerBytes + 8) >> 3];
-        inside = inside && y >= -99 && y <= 501;
-      }
-      if (!inside) continue;
-      doubles[(at + 16 + racerBytes) >> 3] = 100000;
-      return at;
-    }
-    return null;
-  }, RACER_BYTES);
-  check(found !== null, "the race's state was not found in the game's memory");
 }
 
 async function caseTapLeavesVictoryScreen({ browser, address }) {
