@@ -12,8 +12,6 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { WIDTH, HEIGHT, sleep, poll, withSession, openPage } = require('./page_session.cjs');
 
-// The page's header and footer lines, above and below the canvas.
-const PAGE_LINES = 0;
 const LOADS = 5;
 const RATE_SECONDS = 10;
 
@@ -82,7 +80,7 @@ async function frameRate(browser, address) {
 // the canvas so that every pixel of the game is one of the picture.
 async function screenshot(browser, address, file) {
   const page = await openPage(browser, address);
-  await page.setViewport({ width: WIDTH, height: HEIGHT + PAGE_LINES });
+  await page.setViewport({ width: WIDTH, height: HEIGHT });
   await page.waitForFunction(() => window.Module && Module.framesShown >= 240, { timeout: 10000 });
   await page.keyboard.down('ArrowUp');
   await sleep(250);
