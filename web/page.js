@@ -275,15 +275,17 @@ async function startGame() {
     throw new LoadFailure("The game's code (balloons.wasm) is damaged: the browser cannot compile it. " +
                           'Reload the page; if it stays so, the site is incomplete.');
   }
-  let pictures;
-  try {
-    pictures = await PICTURE_FILE.unpacker.finish();
-  } catch (error) {
-    console.error(`${PACKED_PICTURES}:`, error);
-    throw new LoadFailure(`The game's picture file (${PACKED_PICTURES}) is damaged: it does not unpack. ` +
-                          'Reload the page; if it stays so, the site is incomplete.');
-  }
-  Module.preRun = [() => putPictures(Module.FS, pictures)];
+  // The game's script runs while the pictures are still unpacking; the game itself starts
+  // only once they are in its files.
+  const picturesArrive = PICTURE_FILE.unpacker.finish();
+  picturesArrive.catch(() => {});
+  Module.preRun = [() => {
+    Module.addRunDependency(PACKED_PICTURES);
+    picturesArrive.then((pictures) => {
+      putPictures(Module.FS, pictures);
+      Module.removeRunDependency(PACKED_PICTURES);
+    }, () => {});
+  }];
   Module.instantiateWasm = (imports, done) => {
     WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled), (error) => {
       console.error('balloons.wasm:', error);
@@ -293,6 +295,13 @@ async function startGame() {
     return {};
   };
   runScript(new TextDecoder().decode(script));
+  try {
+    await picturesArrive;
+  } catch (error) {
+    console.error(`${PACKED_PICTURES}:`, error);
+    throw new LoadFailure(`The game's picture file (${PACKED_PICTURES}) is damaged: it does not unpack. ` +
+                          'Reload the page; if it stays so, the site is incomplete.');
+  }
 }
 
 startGame().catch((error) => {
