@@ -10,7 +10,7 @@
 
 const path = require('node:path');
 const {
-  WIDTH, HEIGHT, Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, decodePng, leadTheField,
+  WIDTH, HEIGHT, check, sleep, poll, openPage, readCanvas, readBmp, decodePng, leadTheField, runCaseFromCommandLine,
 } = require('./page_session.cjs');
 
 const PLAYER_COLUMN = 100;
@@ -542,29 +542,7 @@ const CASES = {
   canvas_fills_page: caseCanvasFillsPage,
 };
 
-function parseArguments(argv) {
-  const [name, ...rest] = argv;
-  const args = {};
-  for (let i = 0; i < rest.length; i += 2) args[rest[i].replace(/^--/, '')] = rest[i + 1];
-  if (!CASES[name] || !args.page || !args.pictures) {
-    throw new Failure(`usage: browser_test.cjs <${Object.keys(CASES).join('|')}> --page DIR --pictures DIR`);
-  }
-  return { name, args: { page: path.resolve(args.page), pictures: path.resolve(args.pictures) } };
-}
-
-async function main() {
-  const started = Date.now();
-  const { name, args } = parseArguments(process.argv.slice(2));
-  await withSession(args.page, (session) => CASES[name](session, args));
-  console.log(`passed ${name} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-}
-
 // The other drivers read the race as these cases do.
 module.exports = { playerBalloonTop, waitForRaceTime, waitForExit, checkStillRunning, raceTime };
 
-if (require.main === module) {
-  main().catch((error) => {
-    console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
-    process.exit(1);
-  });
-}
+if (require.main === module) runCaseFromCommandLine('browser_test.cjs', CASES);

@@ -7,7 +7,9 @@
 'use strict';
 
 const path = require('node:path');
-const { Failure, check, sleep, poll, withSession, openPage, readCanvas, readBmp, leadTheField } = require('./page_session.cjs');
+const {
+  check, sleep, poll, openPage, readCanvas, readBmp, leadTheField, runCaseFromCommandLine,
+} = require('./page_session.cjs');
 const { playerBalloonTop, waitForRaceTime, waitForExit, checkStillRunning } = require('./browser_test.cjs');
 
 // A phone held sideways and upright, with a touch screen.
@@ -283,24 +285,4 @@ const CASES = {
   phone_layout: casePhoneLayout,
 };
 
-function parseArguments(argv) {
-  const [name, ...rest] = argv;
-  const args = {};
-  for (let i = 0; i < rest.length; i += 2) args[rest[i].replace(/^--/, '')] = rest[i + 1];
-  if (!CASES[name] || !args.page || !args.pictures) {
-    throw new Failure(`usage: controls_test.cjs <${Object.keys(CASES).join('|')}> --page DIR --pictures DIR`);
-  }
-  return { name, args: { page: path.resolve(args.page), pictures: path.resolve(args.pictures) } };
-}
-
-async function main() {
-  const started = Date.now();
-  const { name, args } = parseArguments(process.argv.slice(2));
-  await withSession(args.page, (session) => CASES[name](session, args));
-  console.log(`passed ${name} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-}
-
-main().catch((error) => {
-  console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+runCaseFromCommandLine('controls_test.cjs', CASES);

@@ -286,7 +286,28 @@ async function leadTheField(page) {
   check(found !== null, "the race's state was not found in the game's memory");
 }
 
+// The main of a test program of page cases: `<program> <case> --page DIR --pictures DIR`
+// runs the named case in a session of its own and ends with status 1 on a failure.
+function runCaseFromCommandLine(program, cases) {
+  async function run() {
+    const [name, ...rest] = process.argv.slice(2);
+    const args = {};
+    for (let i = 0; i < rest.length; i += 2) args[rest[i].replace(/^--/, '')] = rest[i + 1];
+    if (!cases[name] || !args.page || !args.pictures) {
+      throw new Failure(`usage: ${program} <${Object.keys(cases).join('|')}> --page DIR --pictures DIR`);
+    }
+    const folders = { page: path.resolve(args.page), pictures: path.resolve(args.pictures) };
+    const started = Date.now();
+    await withSession(folders.page, (session) => cases[name](session, folders));
+    console.log(`passed ${name} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  }
+  run().catch((error) => {
+    console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
+    process.exit(1);
+  });
+}
+
 module.exports = {
   WIDTH, HEIGHT, Failure, check, sleep, poll, withBrowser, withSession, openPage, readCanvas, readBmp, decodePng,
-  leadTheField,
+  leadTheField, runCaseFromCommandLine,
 };

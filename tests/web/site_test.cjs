@@ -11,7 +11,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Failure, check, poll, withSession, openPage } = require('./page_session.cjs');
+const { check, poll, withSession, openPage, runCaseFromCommandLine } = require('./page_session.cjs');
 const { waitForRaceTime } = require('./browser_test.cjs');
 
 const SITE_LIMIT = 1000000;
@@ -118,24 +118,4 @@ const CASES = {
   new_build_replaces_old: caseNewBuildReplacesOld,
 };
 
-function parseArguments(argv) {
-  const [name, ...rest] = argv;
-  const args = {};
-  for (let i = 0; i < rest.length; i += 2) args[rest[i].replace(/^--/, '')] = rest[i + 1];
-  if (!CASES[name] || !args.page || !args.pictures) {
-    throw new Failure(`usage: site_test.cjs <${Object.keys(CASES).join('|')}> --page DIR --pictures DIR`);
-  }
-  return { name, args: { page: path.resolve(args.page), pictures: path.resolve(args.pictures) } };
-}
-
-async function main() {
-  const started = Date.now();
-  const { name, args } = parseArguments(process.argv.slice(2));
-  await withSession(args.page, (session) => CASES[name](session, args));
-  console.log(`passed ${name} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-}
-
-main().catch((error) => {
-  console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+runCaseFromCommandLine('site_test.cjs', CASES);
