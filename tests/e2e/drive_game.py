@@ -15,6 +15,7 @@ import argparse
 import ctypes
 import math
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -363,12 +364,11 @@ def frame_scaled_into(shot):
 
 
 def race_time(shot):
-    """The seconds the status line shows, or None while it does not read as it should."""
-    text = status_text(shot)
-    seconds = text[len(STATUS_PREFIX):]
-    if text.startswith(STATUS_PREFIX) and seconds.isdigit():
-        return int(seconds)
-    return None
+    """The seconds the status line shows, or None while it does not read as it should.
+    The place is any: rivals that fall back pass the player, who starts last, even when
+    the player does not steer."""
+    shown = re.fullmatch(r"Place: *\d+ / 12 Time: (\d+)", status_text(shot))
+    return int(shown.group(1)) if shown else None
 
 
 def wait_for_race_time(display, window, game, seconds, timeout=10):

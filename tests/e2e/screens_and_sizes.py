@@ -114,9 +114,12 @@ def case_games_in_other_ipc_namespaces_show_their_own_screens(args, scratch):
     print("each game's window went on showing its own frames while the other stood still")
 
 
-def settled_frame(display, window, game, timeout=5):
-    """The race's frame the window shows scaled, once a frame drawn for its new size has
-    reached it: each shot is taken with the game stopped, so that it holds one frame."""
+def settled_frame(display, window, game, balloon, timeout=5):
+    """The race's frame the window shows scaled, once a whole frame drawn for its new size
+    has reached it.  Each shot is taken with the game stopped, but a frame copied through
+    the connection arrives in several requests, top first: the game may be stopped between
+    them, with the status line drawn and the rows below it still those of the window's
+    first, black picture, so the shot counts once the player's balloon shows too."""
     deadline = time.monotonic() + timeout
     while True:
         game.process.send_signal(signal.SIGSTOP)
@@ -128,6 +131,7 @@ def settled_frame(display, window, game, timeout=5):
             frame = driver.frame_scaled_into(shot)
             check(driver.race_time(frame) is not None,
                   f"the status line reads {driver.status_text(frame)!r}")
+            driver.player_balloon_top(frame, balloon)
             return frame
         except Failure as failure:
             if time.monotonic() > deadline:
@@ -146,7 +150,7 @@ def case_server_without_shared_memory(args, scratch):
         display.keys("windowmove", "--sync", str(window), "0", "0")
         for width, height in ((driver.WIDTH, driver.HEIGHT), (1000, 700)):
             display.keys("windowsize", "--sync", str(window), str(width), str(height))
-            driver.player_balloon_top(settled_frame(display, window, game), balloon)
+            settled_frame(display, window, game, balloon)
         ends_with_escape(display, window, game)
     print("without shared memory the window shows the race at 1 x and scaled")
 
