@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/pointer_steering.h"
 #include "platform.h"
+#include "support/key_buffer.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ class Controls : public ::testing::Test {
   protected:
     void SetUp() override { headless::reset(); }
 };
-
-std::vector<std::string> drain() {
-    std::vector<std::string> keys;
-    for (std::string key = nextKey(); !key.empty(); key = nextKey())
-        keys.push_back(key);
-    return keys;
-}
 
 struct Held {
     bool up;
@@ -89,7 +83,7 @@ TEST_F(Controls, EveryPointerPressTypesTheArrowOfItsHalfSoATapEndsAWait) {
     pointers::press(1, 500);
     pointers::move(1, 100);  // sliding types nothing
     pointers::lift(1);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\xffH", "\xffP"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\xffH", "\xffP"}));
 }
 
 TEST_F(Controls, MorePointersThanItKeepsPushOutTheFirstPressed) {
@@ -123,7 +117,7 @@ TEST_F(Controls, DpadAndStickTogetherHoldUntilBothLetGo) {
     EXPECT_EQ(held(), up);
     pads::update(0, {});
     EXPECT_EQ(held(), none);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\xffH"})) << "one press, one arrow";
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\xffH"})) << "one press, one arrow";
 }
 
 TEST_F(Controls, PadButtonsTypeTheKeyboardsKeysOncePerPress) {
@@ -132,16 +126,16 @@ TEST_F(Controls, PadButtonsTypeTheKeyboardsKeysOncePerPress) {
         {.dpadDown = true}, {.dpadDown = true}, {}, {.dpadUp = true}};
     for (const PadState& state : states)
         pads::update(0, state);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\r", "\x1b", "\xffP", "\xffH"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\r", "\x1b", "\xffP", "\xffH"}));
 }
 
 TEST_F(Controls, UnpluggedPadReleasesWhatItHeldAndStartsAfreshWhenBack) {
     pads::update(2, {.dpadDown = true, .back = true});
     pads::unplug(2);
     EXPECT_EQ(held(), none);
-    drain();
+    drainKeyBuffer();
     pads::update(2, {.back = true});
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\x1b"})) << "the button pressed on the new plug";
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\x1b"})) << "the button pressed on the new plug";
 }
 
 TEST_F(Controls, ControlsHeldWhileUnfocusedCountOnlyOncePressedAgain) {

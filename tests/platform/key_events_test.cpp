@@ -6,6 +6,7 @@
 #include "headless.h"
 #include "input/key_events.h"
 #include "platform.h"
+#include "support/key_buffer.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ void up(int key) {
     platform::key_events::keyUp(key);
 }
 
-std::vector<std::string> drain() {
-    std::vector<std::string> keys;
-    for (std::string key = nextKey(); !key.empty(); key = nextKey())
-        keys.push_back(key);
-    return keys;
-}
-
 // The keyboard counts presses, so a press on every repeat would keep the key held after
 // its one release.
 TEST_F(KeyEvents, RepeatsTypeAgainButOneReleaseLetsGo) {
@@ -43,7 +37,7 @@ TEST_F(KeyEvents, RepeatsTypeAgainButOneReleaseLetsGo) {
     EXPECT_TRUE(keyHeld(scanCodeUp));
     up(usage::up);
     EXPECT_FALSE(keyHeld(scanCodeUp));
-    EXPECT_EQ(drain(), std::vector<std::string>(4, "\xffH"));
+    EXPECT_EQ(drainKeyBuffer(), std::vector<std::string>(4, "\xffH"));
 }
 
 TEST_F(KeyEvents, AltEnterAsksForFullScreenOnceAndTypesNothing) {
@@ -51,7 +45,7 @@ TEST_F(KeyEvents, AltEnterAsksForFullScreenOnceAndTypesNothing) {
     EXPECT_EQ(down(usage::enter, true, alt), Response::none);
     EXPECT_EQ(down(usage::keypadEnter, false, alt), Response::toggleFullScreen);
     EXPECT_EQ(down(usage::enter), Response::none);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\r"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\r"}));
 }
 
 TEST_F(KeyEvents, LosingTheFocusReleasesEveryKeyUntilPressedAgain) {
@@ -83,7 +77,7 @@ TEST_F(KeyEvents, KeyHeldBeforeTheFocusCameBackHoldsOnlyAfterItsRelease) {
     up(usage::up);
     down(usage::up);
     EXPECT_TRUE(keyHeld(scanCodeUp));
-    EXPECT_EQ(drain(), std::vector<std::string>(2, "\xffH"));
+    EXPECT_EQ(drainKeyBuffer(), std::vector<std::string>(2, "\xffH"));
 }
 
 TEST_F(KeyEvents, KeyArrivingWhileAwayBringsTheFocusBack) {
@@ -94,7 +88,7 @@ TEST_F(KeyEvents, KeyArrivingWhileAwayBringsTheFocusBack) {
 
 TEST_F(KeyEvents, CloseRequestIsTypedAsItsKey) {
     platform::key_events::closeRequested();
-    EXPECT_EQ(drain(), (std::vector<std::string>{std::string(closeRequestKey)}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{std::string(closeRequestKey)}));
 }
 
 TEST_F(KeyEvents, UsagesOutsideTheTableAreIgnored) {

@@ -7,6 +7,7 @@
 #include "input/keyboard.h"
 #include "platform.h"
 #include "drawing/screen.h"
+#include "support/key_buffer.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ class Keyboard : public ::testing::Test {
     void SetUp() override { headless::reset(); }
 };
 
-std::vector<std::string> drain() {
-    std::vector<std::string> keys;
-    for (std::string key = nextKey(); !key.empty(); key = nextKey())
-        keys.push_back(key);
-    return keys;
-}
-
 TEST_F(Keyboard, FullBufferPushesOutTheOldestAndKeepsTheOrder) {
     // Two keys more than the buffer holds.
     const std::string keys =
@@ -34,7 +28,7 @@ TEST_F(Keyboard, FullBufferPushesOutTheOldestAndKeepsTheOrder) {
     std::vector<std::string> expected;
     for (const char key : keys.substr(2))
         expected.emplace_back(1, key);
-    EXPECT_EQ(drain(), expected);
+    EXPECT_EQ(drainKeyBuffer(), expected);
     EXPECT_EQ(nextKey(), "");
 }
 
@@ -43,14 +37,14 @@ TEST_F(Keyboard, KeysComeOutWholeOnePerCall) {
         platform::keyboard::typeKey(key);
     }
     // Two-character keys stay two characters, so none of them can pass for Escape.
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\x1b", "\xffH", "\r", "\xff\x1b", "A"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\x1b", "\xffH", "\r", "\xff\x1b", "A"}));
 }
 
 TEST_F(Keyboard, TextsThatAreNoKeyAreIgnored) {
     for (const std::string_view text : {"", "ab", "\xffHH", "a\xff", "z"}) {
         platform::keyboard::typeKey(text);
     }
-    EXPECT_EQ(drain(), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"z"}));
 }
 
 TEST_F(Keyboard, CloseRequestArrivesAsAKeyAndClosesNothing) {
@@ -71,7 +65,7 @@ TEST_F(Keyboard, WaitForKeyReturnsOnlyForAKeyTypedAfterTheLastNextKey) {
     waitForKey();  // "b" is still there, but it is old
     EXPECT_GE(headless::nowMs(), 1000);
     EXPECT_LE(headless::nowMs(), 1060);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"b", "c"}));  // left in the buffer
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"b", "c"}));  // left in the buffer
 }
 
 TEST_F(Keyboard, WaitingForAKeyThatNeverComesFailsLoudly) {

@@ -309,5 +309,5 @@ function runCaseFromCommandLine(program, cases) {
 
 module.exports = {
   WIDTH, HEIGHT, Failure, check, sleep, poll, withBrowser, withSession, openPage, readCanvas, readBmp, decodePng,
-  leadTheField, runCaseFromCommandLine,
+  leadTheField, runCaseFromCommandLine, CONTENT_TYPES,
 };

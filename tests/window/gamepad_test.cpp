@@ -13,6 +13,7 @@
 #include "drawing/screen.h"
 #include "platform.h"
 #include "virtual_display.h"
+#include "support/key_buffer.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ void settle() {
         sleepMs(10);
 }
 
-std::vector<std::string> drain() {
-    std::vector<std::string> keys;
-    for (std::string key = nextKey(); !key.empty(); key = nextKey())
-        keys.push_back(key);
-    return keys;
-}
-
 struct Held {
     bool up;
     bool down;
@@ -105,7 +99,7 @@ class Gamepads : public ::testing::Test {
         if (!serverStarted) GTEST_SKIP() << "no virtual X server (Xvfb) to open the window on";
         ASSERT_EQ(openingResult, 0) << "no window on a running X server";
         settle();
-        drain();
+        drainKeyBuffer();
     }
     static inline std::unique_ptr<VirtualDisplay> xServer;
     static inline bool serverStarted = false;
@@ -131,21 +125,21 @@ TEST_F(Gamepads, DpadAndStickPastItsDeadZoneHoldUpAndDown) {
     pad.tilt(SDL_CONTROLLER_AXIS_LEFTX, 30000);
     pad.tilt(SDL_CONTROLLER_AXIS_LEFTY, 0);
     EXPECT_EQ(held(), none) << "the stick pushed sideways steers nothing";
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\xffH", "\xffP", "\xffH", "\xffP"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\xffH", "\xffP", "\xffH", "\xffP"}));
 }
 
 TEST_F(Gamepads, ConfirmButtonEndsTheWaitAfterAWinAndBackGivesUp) {
     VirtualPad pad;
     ASSERT_TRUE(pad.plugged()) << SDL_GetError();
     settle();
-    drain();
+    drainKeyBuffer();
     pad.press(SDL_CONTROLLER_BUTTON_A);
     waitForKey();  // the victory screen's wait: it would never return without a key
     EXPECT_EQ(nextKey(), "\r");
     pad.release(SDL_CONTROLLER_BUTTON_A);
     pad.press(SDL_CONTROLLER_BUTTON_BACK);
     settle();
-    EXPECT_EQ(drain(), (std::vector<std::string>{"\x1b"}));
+    EXPECT_EQ(drainKeyBuffer(), (std::vector<std::string>{"\x1b"}));
 }
 
 TEST_F(Gamepads, TwoPadsSteerApartAndAPadUnpluggedWhileHeldLetsGo) {

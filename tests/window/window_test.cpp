@@ -19,6 +19,7 @@
 #include "drawing/screen.h"
 #include "sdl_window.h"
 #include "virtual_display.h"
+#include "support/key_buffer.h"
 
 namespace {
 
@@ -288,13 +289,6 @@ void pushWindowEvent(SDL_WindowEventID id) {
     SDL_PushEvent(&event);
 }
 
-std::vector<std::string> drain() {
-    std::vector<std::string> keys;
-    for (std::string key = nextKey(); !key.empty(); key = nextKey())
-        keys.push_back(key);
-    return keys;
-}
-
 TEST_F(RealWindow, KeysEnterTheBufferAsThePcGivesThem) {
     struct Case {
         SDL_Scancode scancode;
@@ -331,11 +325,11 @@ TEST_F(RealWindow, KeysEnterTheBufferAsThePcGivesThem) {
         {SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, ""},
         {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, ""},
     };
-    drain();
+    drainKeyBuffer();
     for (const Case& c : cases) {
         pushKey(SDL_KEYDOWN, c.scancode, c.symbol, c.mod, false);
         pushKey(SDL_KEYUP, c.scancode, c.symbol, c.mod, false);
-        const std::vector<std::string> keys = drain();
+        const std::vector<std::string> keys = drainKeyBuffer();
         EXPECT_EQ(keys, c.expected.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{c.expected})
             << SDL_GetScancodeName(c.scancode) << " with modifiers " << c.mod;
@@ -361,12 +355,12 @@ TEST_F(RealWindow, HeldArrowsAndKeypadArrowsAnswerWhateverTheRepeat) {
         EXPECT_TRUE(keyHeld(c.scanCode));
         pushKey(SDL_KEYUP, c.scancode, SDL_GetKeyFromScancode(c.scancode), c.mod, false);
         EXPECT_FALSE(keyHeld(c.scanCode)) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(drain().size(), 4u);  // the press and its repeats
+        EXPECT_EQ(drainKeyBuffer().size(), 4u);  // the press and its repeats
     }
 }
 
 TEST_F(RealWindow, CloseRequestIsAKeyAndTheWindowStaysOpen) {
-    drain();
+    drainKeyBuffer();
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_EQ(nextKey(), closeRequestKey);
     EXPECT_NE(platform::sdl::window(), nullptr);
@@ -374,7 +368,7 @@ TEST_F(RealWindow, CloseRequestIsAKeyAndTheWindowStaysOpen) {
 }
 
 TEST_F(RealWindow, AltEnterSwitchesToFullScreenAndBackAndTypesNothing) {
-    drain();
+    drainKeyBuffer();
     for (const bool full : {true, false}) {
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
         pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
@@ -471,7 +465,7 @@ TEST_F(RealWindow, KeyHeldWhileTheFocusReturnsCountsOnlyOncePressedAgain) {
     xdotool("keyup Up");
     settle();
     EXPECT_FALSE(keyHeld(scanCodeUp));
-    drain();
+    drainKeyBuffer();
 }
 
 TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
@@ -482,7 +476,7 @@ TEST_F(RealWindow, LosingTheFocusReleasesHeldKeys) {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(keyHeld(scanCodeUp));  // still down, but not pressed since
     pushKey(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, false);
-    drain();
+    drainKeyBuffer();
 }
 
 }  // namespace
